@@ -51,6 +51,8 @@ OutputKind outputKindOf(Container container)
         return OutputKind::Wav;
     case Container::Flac:
         return OutputKind::Flac;
+    case Container::Mp4:
+        return OutputKind::Aac;
     default:
         return OutputKind::Other;
     }

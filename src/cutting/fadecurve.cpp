@@ -24,6 +24,12 @@ double fadeAttenuationDb(const RingtoneEffects &effects, double seconds, double 
     return kFadeFloorDb * std::max(in, out);
 }
 
+int fadeGainSteps(const RingtoneEffects &effects, double seconds, double totalSeconds)
+{
+    constexpr double kDbPerStep = 1.5;
+    return int(std::ceil(fadeAttenuationDb(effects, seconds, totalSeconds) / kDbPerStep - 1e-9));
+}
+
 double sampleFrameGain(const RingtoneEffects &effects, double levelDb, int64_t frame, int64_t frames, int sampleRate)
 {
     // Each frame is judged at its middle.

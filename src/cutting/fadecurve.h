@@ -15,6 +15,11 @@ constexpr double kFadeFloorDb = 40.0;
 // (0 outside the fades; where they overlap, the deeper of the two).
 double fadeAttenuationDb(const RingtoneEffects &effects, double seconds, double totalSeconds);
 
+// The whole 1.5 dB gain steps (of an MP3 granule, an AAC channel stream) a fade takes off at
+// `seconds`: rounded up, so the first step down comes where the fade begins and the last step
+// up where it ends.
+int fadeGainSteps(const RingtoneEffects &effects, double seconds, double totalSeconds);
+
 // The factor sample frame `frame` of `frames` at `sampleRate` is scaled by, along the fades and
 // by `levelDb` more: exactly 1 where neither changes it, so that such samples stay as they are.
 double sampleFrameGain(const RingtoneEffects &effects, double levelDb, int64_t frame, int64_t frames, int sampleRate);

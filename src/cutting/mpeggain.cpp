@@ -4,13 +4,10 @@
 #include "layer3sideinfo.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace tunora {
 
 namespace {
-
-constexpr double kDbPerStep = 1.5;
 
 const unsigned char *bytesAt(const QByteArray &stream, qint64 offset)
 {
@@ -84,10 +81,7 @@ bool applyMpegGains(QByteArray &stream, const std::vector<GainSpan> &spans)
         for (size_t f = first; f < first + count; ++f) {
             for (int g = 0; g < granules; ++g, ++granule) {
                 const double middle = (double(granule) + 0.5) * granuleSeconds;
-                const double fadeDb = fadeAttenuationDb(span.effects, middle, total);
-                // Rounded up, so the first step down comes where the fade begins and the last
-                // step up where it ends.
-                const int steps = span.levelSteps - int(std::ceil(fadeDb / kDbPerStep - 1e-9));
+                const int steps = span.levelSteps - fadeGainSteps(span.effects, middle, total);
                 if (steps != 0)
                     shiftGain(bytes + frames[f].offset, frames[f].header, g, steps);
             }

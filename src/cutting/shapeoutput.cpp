@@ -1,5 +1,6 @@
 #include "shapeoutput.h"
 
+#include "aacgain.h"
 #include "decodedpeak.h"
 #include "flacgain.h"
 #include "mpeggain.h"
@@ -19,33 +20,40 @@ namespace {
 // rounding of the samples it scales.
 constexpr double kTargetPeakDb = -1.5;
 
-// An MP3 gain step scales the sound by exactly 2^(1/4).
-const double kMpegStepDb = 20.0 * std::log10(std::pow(2.0, 0.25));
+// An MP3 or AAC gain step scales the sound by exactly 2^(1/4).
+const double kGainStepDb = 20.0 * std::log10(std::pow(2.0, 0.25));
 constexpr double kLoudestPeakDb = -1.0;
 // Past this a granule's gain would meet its limit: the song is silence, or nearly.
 constexpr int kMostSteps = 40;
 
 // Whole steps that bring a decoded peak to between -2.5 and -1 dBFS, never above.
-int mpegLevelSteps(std::optional<double> peakDb)
+int levelSteps(std::optional<double> peakDb)
 {
     if (!peakDb)
         return 0;
-    return qBound(-kMostSteps, int(std::floor((kLoudestPeakDb - *peakDb) / kMpegStepDb)), kMostSteps);
+    return qBound(-kMostSteps, int(std::floor((kLoudestPeakDb - *peakDb) / kGainStepDb)), kMostSteps);
 }
 
-// The fades go first, so the peak is measured on what will be heard: a loud first granule
-// that the fade-in takes down does not hold the rest down.
-bool applyMpeg(QByteArray &bytes, const RingtoneEffects &effects)
+// Fades and level in whole gain steps (MP3, AAC). The fades go first, so the peak is measured
+// on what will be heard: a loud first granule that the fade-in takes down does not hold the
+// rest down.
+bool applyInSteps(QByteArray &bytes, const RingtoneEffects &effects, const char *demuxer,
+                  bool (*applyGains)(QByteArray &, const RingtoneEffects &, int))
 {
-    if (!applyMpegGains(bytes, effects))
+    if (!applyGains(bytes, effects, 0))
         return false;
     if (effects.evenLoudness) {
         const std::vector<double> whole{std::numeric_limits<double>::infinity()};
-        const int steps = mpegLevelSteps(decodedPeaksDb(bytes, "mp3", whole, 0.0).front());
+        const int steps = levelSteps(decodedPeaksDb(bytes, demuxer, whole, 0.0).front());
         if (steps != 0)
-            applyMpegGains(bytes, RingtoneEffects{}, steps);
+            applyGains(bytes, RingtoneEffects{}, steps);
     }
     return true;
+}
+
+bool applyMpeg(QByteArray &bytes, const RingtoneEffects &effects, int steps)
+{
+    return applyMpegGains(bytes, effects, steps);
 }
 
 // The gain that brings the output's peak to kTargetPeakDb: none without 响度统一 (the peak is
@@ -69,7 +77,9 @@ bool applyTo(QByteArray &bytes, OutputKind kind, const RingtoneEffects &effects)
 {
     switch (kind) {
     case OutputKind::Mpeg:
-        return applyMpeg(bytes, effects);
+        return applyInSteps(bytes, effects, "mp3", applyMpeg);
+    case OutputKind::Aac:
+        return applyInSteps(bytes, effects, "mov", applyAacGains);
     case OutputKind::Wav:
         return applyWavGains(bytes, effects, levelDb(effects, [&] { return wavPeakDb(bytes); }));
     case OutputKind::Flac:
@@ -108,7 +118,7 @@ void bringToOnePeak(QByteArray &bytes, std::vector<GainSpan> spans)
     const std::vector<std::optional<double>> peaks = decodedPeaksDb(bytes, "mp3", ends, kJointFadeSeconds);
     for (size_t i = 0; i < spans.size(); ++i) {
         spans[i].effects = {};
-        spans[i].levelSteps = mpegLevelSteps(peaks[i]);
+        spans[i].levelSteps = levelSteps(peaks[i]);
     }
     applyMpegGains(bytes, spans);
 }

@@ -17,6 +17,7 @@ enum class OutputKind {
     Mpeg,  // MPEG audio frames, as a byte slice or whole frames
     Wav,   // a RIFF/WAVE file
     Flac,  // a FLAC file: encoded again, losslessly
+    Aac,   // an M4A file: its AAC packets' gains moved, where it is plain AAC-LC
     Other, // a format whose sound cannot be changed without re-encoding it
 };
 

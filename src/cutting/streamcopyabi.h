@@ -3,7 +3,8 @@
 /* The stream-copy module's interface: plain C, so that the module and the program share no
  * C++ type, no allocator and no copy of each other's code. The program reads the source and
  * keeps the output through the callbacks it passes; the module copies packets, or decodes
- * them into samples it hands back, or re-encodes a FLAC file with its samples scaled.
+ * them into samples it hands back, or re-encodes a FLAC file with its samples scaled, or
+ * says where each of a file's packets lies.
  *
  * A change to anything in this file changes TUNORA_STREAM_COPY_VERSION: the program refuses a
  * module whose version function answers another number. */
@@ -14,13 +15,14 @@
 extern "C" {
 #endif
 
-#define TUNORA_STREAM_COPY_VERSION 3u
+#define TUNORA_STREAM_COPY_VERSION 4u
 
 /* The exported functions' names. */
 #define TUNORA_STREAM_COPY_VERSION_SYMBOL "tunora_stream_copy_version"
 #define TUNORA_STREAM_COPY_ENTRY_SYMBOL "tunora_stream_copy"
 #define TUNORA_STREAM_DECODE_SYMBOL "tunora_stream_decode"
 #define TUNORA_FLAC_GAIN_SYMBOL "tunora_flac_gain"
+#define TUNORA_STREAM_PACKETS_SYMBOL "tunora_stream_packets"
 
 /* The song being cut. read_at reads up to `count` bytes at `offset` into `buffer` and returns
  * how many it read: fewer at the end of the file, 0 past it, -1 on an error. */
@@ -96,10 +98,33 @@ enum {
     TUNORA_FLAC_GAIN_FAILED = 1,  /* the source cannot be decoded or encoded, or the sink refused a write */
 };
 
+/* One listing of a file's audio packets, for the program to change their bytes where they lie.
+ * `configuration` receives the codec's libavcodec name ("aac", ...), its configuration bytes
+ * (for AAC the AudioSpecificConfig; none may be) and its sample rate, once, before any packet;
+ * `packet` then each audio packet in the order of the file: the offset and count of its bytes
+ * in the source, its first sample's time (counted, as the marks are, from where a player
+ * starts the file; a packet that only primes the decoder is before 0) and how long it plays.
+ * A nonzero answer stops the listing. */
+typedef struct tunora_stream_packets_job {
+    tunora_stream_source source;
+    const char *demuxer;
+    void *context;
+    int (*configuration)(void *context, const char *codec, const uint8_t *bytes, int64_t size, int sample_rate);
+    int (*packet)(void *context, int64_t offset, int64_t size, double seconds, double duration_seconds);
+} tunora_stream_packets_job;
+
+/* What a listing returns. */
+enum {
+    TUNORA_STREAM_PACKETS_DONE = 0,    /* every audio packet was handed over */
+    TUNORA_STREAM_PACKETS_STOPPED = 1, /* a callback asked to stop */
+    TUNORA_STREAM_PACKETS_FAILED = 2,  /* the source cannot be read, or a packet's place is not known */
+};
+
 typedef uint32_t (*tunora_stream_copy_version_fn)(void);
 typedef int (*tunora_stream_copy_fn)(const tunora_stream_copy_job *job);
 typedef int (*tunora_stream_decode_fn)(const tunora_stream_decode_job *job);
 typedef int (*tunora_flac_gain_fn)(const tunora_flac_gain_job *job);
+typedef int (*tunora_stream_packets_fn)(const tunora_stream_packets_job *job);
 
 #ifdef __cplusplus
 }

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// Where the stream copy, decode and FLAC re-encode come from. A program links exactly one of
+// Where the stream-copy module's functions come from. A program links exactly one of
 // the two providers: the loader of the stream-copy module (streamcopyloader.cpp) or the copy
 // linked in (streamcopylinked.cpp).
 namespace tunora {
@@ -13,6 +13,7 @@ struct StreamCopyEntry {
     tunora_stream_copy_fn copy = nullptr;
     tunora_stream_decode_fn decode = nullptr; // there exactly when there is a copy
     tunora_flac_gain_fn flacGain = nullptr;   // likewise
+    tunora_stream_packets_fn listPackets = nullptr; // likewise
     QString problem;                          // why there is none
 };
 

@@ -1,5 +1,4 @@
-// The stream copy, decode and FLAC re-encode linked in, for tests and tools: the module's code, called without
-// the module.
+// The stream-copy module's code linked in, for tests and tools: called without the module.
 #include "streamcopyentry.h"
 #include "streamcopylibav.h"
 
@@ -22,11 +21,16 @@ int flacGainLinkedIn(const tunora_flac_gain_job *job)
     return flacGainThroughLibav(*job);
 }
 
+int listPacketsLinkedIn(const tunora_stream_packets_job *job)
+{
+    return listPacketsThroughLibav(*job);
+}
+
 } // namespace
 
 const StreamCopyEntry &streamCopyEntry()
 {
-    static const StreamCopyEntry entry{copyLinkedIn, decodeLinkedIn, flacGainLinkedIn, {}};
+    static const StreamCopyEntry entry{copyLinkedIn, decodeLinkedIn, flacGainLinkedIn, listPacketsLinkedIn, {}};
     return entry;
 }
 

@@ -31,8 +31,16 @@ TUNORA_EXPORT int tunora_flac_gain(const tunora_flac_gain_job *job)
     return tunora::flacGainThroughLibav(*job);
 }
 
+TUNORA_EXPORT int tunora_stream_packets(const tunora_stream_packets_job *job)
+{
+    if (!job || !job->source.read_at || !job->demuxer || !job->configuration || !job->packet)
+        return TUNORA_STREAM_PACKETS_FAILED;
+    return tunora::listPacketsThroughLibav(*job);
+}
+
 // The program calls the exports by these types.
 static_assert(std::is_same_v<decltype(&tunora_stream_copy_version), tunora_stream_copy_version_fn>);
 static_assert(std::is_same_v<decltype(&tunora_stream_copy), tunora_stream_copy_fn>);
 static_assert(std::is_same_v<decltype(&tunora_stream_decode), tunora_stream_decode_fn>);
 static_assert(std::is_same_v<decltype(&tunora_flac_gain), tunora_flac_gain_fn>);
+static_assert(std::is_same_v<decltype(&tunora_stream_packets), tunora_stream_packets_fn>);

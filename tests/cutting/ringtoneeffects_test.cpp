@@ -93,8 +93,9 @@ protected:
     static inline std::string s_missing;
 };
 
-const QString kAllFixtures[] = {u"cbr.mp3"_s,  u"vbr.mp3"_s,     u"joint.mp3"_s, u"crc.mp3"_s, u"mono22.mp3"_s,
-                                u"tone.wav"_s, u"tone.flac"_s,   u"tone24.flac"_s, u"tone.ogg"_s, u"tone.m4a"_s};
+const QString kAllFixtures[] = {u"cbr.mp3"_s,     u"vbr.mp3"_s,  u"joint.mp3"_s, u"crc.mp3"_s,
+                                u"mono22.mp3"_s,  u"tone.wav"_s, u"tone.flac"_s, u"tone24.flac"_s,
+                                u"tone.ogg"_s,    u"tone.m4a"_s, u"alac.m4a"_s};
 
 // An Ogg cut draws a new stream serial number each time, so two cuts of it never match byte
 // for byte: there the decoded sound must match, sample for sample.
@@ -131,7 +132,8 @@ TEST_F(RingtoneEffectsTest, FormatsThatCannotTakeAFadeAreWrittenUnchangedAndSayS
 {
     RingtoneEffects all = fades(1, 2);
     all.evenLoudness = true;
-    for (const QString &fixture : {u"tone.ogg"_s, u"tone.m4a"_s}) {
+    // Vorbis, and an M4A that holds ALAC rather than AAC.
+    for (const QString &fixture : {u"tone.ogg"_s, u"alac.m4a"_s}) {
         SCOPED_TRACE(fixture.toStdString());
         const QByteArray plain = cut(fixture, {});
         EffectsApplied applied = EffectsApplied::None;
@@ -151,7 +153,7 @@ TEST_F(RingtoneEffectsTest, FadesRiseAndFallInSmallStepsOverTheirLengths)
     constexpr double kNear = 0.5; // dB from the song's own level counts as reached
     for (const QString &fixture :
          {u"cbr.mp3"_s, u"vbr.mp3"_s, u"joint.mp3"_s, u"crc.mp3"_s, u"mono22.mp3"_s, u"tone.wav"_s, u"tone.flac"_s,
-          u"tone24.flac"_s}) {
+          u"tone24.flac"_s, u"tone.m4a"_s}) {
         SCOPED_TRACE(fixture.toStdString());
         EffectsApplied applied = EffectsApplied::None;
         const QByteArray output = cut(fixture, fades(kIn, kOut), &applied);
@@ -296,7 +298,7 @@ TEST_F(RingtoneEffectsTest, EvenLoudnessPutsThePeakJustBelowFullScaleWithTheFade
     RingtoneEffects effects = fades(1, 2);
     effects.evenLoudness = true;
     for (const QString &fixture : {u"cbr.mp3"_s, u"vbr.mp3"_s, u"joint.mp3"_s, u"crc.mp3"_s, u"mono22.mp3"_s,
-                                   u"quiet.mp3"_s, u"tone.wav"_s, u"tone.flac"_s, u"tone24.flac"_s}) {
+                                   u"quiet.mp3"_s, u"tone.wav"_s, u"tone.flac"_s, u"tone24.flac"_s, u"tone.m4a"_s}) {
         SCOPED_TRACE(fixture.toStdString());
         EffectsApplied applied = EffectsApplied::None;
         cut(fixture, effects, &applied);

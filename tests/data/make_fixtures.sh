@@ -24,7 +24,7 @@
 # `make_fixtures.sh levels <dir>` writes into <dir> a steady 1 kHz tone at -12 dBFS, 10 s, for
 # the fades and loudness to be measured on: CBR, VBR, joint-stereo (mid/side), CRC-protected
 # and MPEG-2 mono MP3, WAV, FLAC (16-bit, and 24-bit at 48 kHz: tone24.flac), Ogg Vorbis and
-# M4A; and the tone 12 dB quieter (quiet.mp3).
+# M4A (AAC, and ALAC: alac.m4a); and the tone 12 dB quieter (quiet.mp3).
 # Needs ffmpeg and lame.
 set -eu
 
@@ -106,6 +106,7 @@ levels() { # dir
         -map_metadata -1 -fflags +bitexact -c:a flac -sample_fmt s32 "$out/tone24.flac"
     ff -c:a libvorbis -q:a 2 "$out/tone.ogg"
     ff -c:a aac -b:a 96k "$out/tone.m4a"
+    ff -c:a alac "$out/alac.m4a"
 }
 
 wma() { # dir
