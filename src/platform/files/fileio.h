@@ -95,6 +95,7 @@ private:
     QByteArray m_temp;
     FileHandle m_fd = kNoFile;
     qint64 m_size = 0;
+    bool m_replacing = false; // a file stood at the target when the writer was made
 };
 
 // Moves a file, replacing a file of the destination's name (the moved file is flushed to

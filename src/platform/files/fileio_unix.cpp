@@ -182,7 +182,8 @@ AtomicFileWriter::AtomicFileWriter(const FilePath &path)
     // temporary name is short whatever the target's, so every name the directory can hold
     // can be written.
     // A file its owner made read-only is not replaced, as it could not be written in place.
-    if (target && ::access(m_target.constData(), W_OK) != 0)
+    m_replacing = target.has_value();
+    if (m_replacing && ::access(m_target.constData(), W_OK) != 0)
         return;
     const QByteArray directory = m_target.left(m_target.lastIndexOf('/') + 1);
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
@@ -252,9 +253,16 @@ bool AtomicFileWriter::commit()
 {
     if (m_fd < 0)
         return false;
+    // A file that stood there from the start is replaced as it always was: flushed through
+    // the writer's own descriptor, then renamed over it. Only a new name is left to the
+    // rename that refuses to replace, which finds a file made there meanwhile.
+    const bool synced = !m_replacing || ::fdatasync(m_fd) == 0;
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
-    if (!closed || !renameSyncedIfReplacing(m_temp, m_target)) {
+    const bool renamed = synced && closed
+        && (m_replacing ? ::rename(m_temp.constData(), m_target.constData()) == 0
+                        : renameSyncedIfReplacing(m_temp, m_target));
+    if (!renamed) {
         ::unlink(m_temp.constData());
         m_temp.clear();
         return false;
