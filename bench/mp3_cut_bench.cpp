@@ -1,7 +1,8 @@
 // MP3 cuts and merges through the engines on 40 MB songs, VBR and CBR, each against
 // `ffmpeg -ss -t -c copy` of the same stretches, and the CBR cut against the VBR one, in the
-// same run. A VBR cut walks the frame headers up to its end mark; a CBR cut walks them all (to
-// know the song is CBR) and then takes its proportional slice; a merge walks each song and
+// same run. A VBR cut walks the frame headers up to its end mark; a CBR cut takes its
+// proportional slice once it knows the song is CBR (from an Info header whose counts are the
+// file's, as FFmpeg writes them here, else by walking every frame); a merge walks each song and
 // writes whole frames.
 // ffmpeg's figure includes starting its process, once per stretch.
 // The same 30 s cut with the ringtone effects on (a fade in and out by the granules' gains) is

@@ -4,6 +4,7 @@
 #include "containercut.h"
 #include "rowsegment.h"
 #include "shapeoutput.h"
+#include "songfile.h"
 #include "xingframe.h"
 
 #include <ranges>
@@ -82,7 +83,7 @@ CutOutcome cutAsContainer(const SongRow &row, Container container, const ReadFil
 ShapedCut cutOneShaped(const FilePath &songFolder, const SongRow &row, const OutputDirs &dirs,
                        const RingtoneEffects &effects)
 {
-    ReadFile source(songFolder / row.name);
+    ReadFile source = openSong(songFolder / row.name);
     const Container container = detectContainer(source);
     ShapedCut cut;
     cut.outcome = container == Container::Unrecognised

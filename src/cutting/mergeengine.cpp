@@ -4,6 +4,7 @@
 #include "mpegjoints.h"
 #include "rowsegment.h"
 #include "shapeoutput.h"
+#include "songfile.h"
 #include "xingframe.h"
 
 #include <functional>
@@ -47,7 +48,7 @@ Plan planMerge(const FilePath &songFolder, const QList<SongRow> &rowsTopToBottom
         }
         // The merge is an MPEG file: a song in another container would corrupt it.
         const FilePath path = songFolder / row.name;
-        ReadFile source(path);
+        ReadFile source = openSong(path);
         if (detectContainer(source) != Container::Unrecognised) {
             setAside();
             continue;

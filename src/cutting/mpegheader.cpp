@@ -45,6 +45,24 @@ std::optional<int> lameEncoderDelay(const unsigned char *p, qint64 size, qint64 
     return std::nullopt;
 }
 
+// The frame and byte counts of the Xing or Info data at xingAt, for those its flags say it holds.
+void readInfoCounts(InfoFrame &info, const unsigned char *p, qint64 size, qint64 xingAt)
+{
+    const qint64 flagsAt = xingAt + 4;
+    if (flagsAt + 4 > size)
+        return;
+    const quint32 flags = bigEndian32(p + flagsAt);
+    qint64 at = flagsAt + 4;
+    if (flags & 1) {
+        if (at + 4 > size)
+            return;
+        info.frameCount = bigEndian32(p + at);
+        at += 4;
+    }
+    if ((flags & 2) && at + 4 <= size)
+        info.byteCount = bigEndian32(p + at);
+}
+
 } // namespace
 
 std::optional<MpegHeader> parseMpegHeader(const unsigned char *p)
@@ -115,12 +133,22 @@ InfoFrame parseInfoFrame(const unsigned char *p, qint64 size, qint64 bytesToEnd)
         // some writers leave room for the CRC.
         for (const qint64 xingAt : {4 + qint64(frame->sideInfoSize), frame->payloadOffset()}) {
             const bool xing = tagAt(xingAt, "Xing");
-            if (xing || tagAt(xingAt, "Info"))
-                return {xing ? InfoTag::Xing : InfoTag::Info, frame->length, lameEncoderDelay(p, inFrame, xingAt)};
+            if (xing || tagAt(xingAt, "Info")) {
+                InfoFrame info;
+                info.tag = xing ? InfoTag::Xing : InfoTag::Info;
+                info.length = frame->length;
+                info.encoderDelay = lameEncoderDelay(p, inFrame, xingAt);
+                readInfoCounts(info, p, inFrame, xingAt);
+                return info;
+            }
         }
     }
-    if (tagAt(kVbriAt, "VBRI"))
-        return {InfoTag::Vbri, frame->length, std::nullopt};
+    if (tagAt(kVbriAt, "VBRI")) {
+        InfoFrame info;
+        info.tag = InfoTag::Vbri;
+        info.length = frame->length;
+        return info;
+    }
     return {};
 }
 

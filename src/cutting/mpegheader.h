@@ -54,6 +54,10 @@ struct InfoFrame {
     // Samples the encoder put in front of the audio, from a LAME tag behind the Xing or Info
     // data; a decoder that reads the tag drops them and the decoder's own delay.
     std::optional<int> encoderDelay;
+    // The stream's audio frames (this one not among them) and its bytes (this one among them),
+    // as an Xing or Info header counts them, when it does.
+    std::optional<qint64> frameCount;
+    std::optional<qint64> byteCount;
 };
 
 // Bytes an info frame needs to be read from its start, LAME tag included.

@@ -1,6 +1,7 @@
 #include "mpegsegment.h"
 
 #include "audiobounds.h"
+#include "infoconstantrate.h"
 #include "markedspan.h"
 #include "mpegframecopy.h"
 #include "mpegframes.h"
@@ -94,6 +95,8 @@ MpegSegment locateMpegSegment(const ReadFile &file, const AudioBounds &audio, co
         return {};
     const MpegHeader first = frame->header;
     const bool saysVariable = audio.info.tag == InfoTag::Xing || audio.info.tag == InfoTag::Vbri;
+    // An Info header whose counts match the file answers for every frame's bit rate.
+    const bool saysConstant = !saysVariable && infoVouchesConstantRate(file, audio, first, frame->offset);
 
     // Frames by time, as a player counts time.
     const MarkedSpan span = markedSpanOf(row);
@@ -128,6 +131,9 @@ MpegSegment locateMpegSegment(const ReadFile &file, const AudioBounds &audio, co
             nearBytes.push_back(refOf(*frame));
         // Known to be VBR, and every frame it takes found: the rest of the song plays no part.
         if ((saysVariable || !oneBitrate) && frame->index + 1 >= endByTime)
+            break;
+        // Known to be CBR, and past the frames near the bytes (a cut takes none): the same.
+        if (saysConstant && oneBitrate && (bytes.empty() || frame->offset >= bytes.offset + bytes.length + kFrameMargin))
             break;
     }
     if (!walk.uniform())

@@ -51,7 +51,9 @@ struct MpegSegment {
 };
 
 // Walks the song's frame headers from the start of its audio, only as far as it must: to the
-// end mark once the song is known to be VBR, else to its end (to know it is CBR).
+// end mark once the song is known to be VBR; past the merge's bytes (a cut's first frame) when
+// an Info header vouches that it is CBR (see infoVouchesConstantRate); else to its end (to know
+// it is CBR).
 MpegSegment locateMpegSegment(const ReadFile &file, const AudioBounds &audio, const SongRow &row, SegmentUse use);
 
 } // namespace tunora

@@ -1,6 +1,9 @@
+#include "cutting/audiobounds.h"
 #include "cutting/cutengine.h"
+#include "cutting/infoconstantrate.h"
 #include "cutting/layer3sideinfo.h"
 #include "cutting/mergeengine.h"
+#include "cutting/mpegframes.h"
 #include "cutting/mpegheader.h"
 
 #include "decodedaudio.h"
@@ -207,6 +210,46 @@ TEST_F(MpegCutTest, CbrCutIsTheProportionalByteSlice)
                       song.mid(417 + qMax<qint64>(mark.position, 1) - 1, mark.length));
         }
     }
+}
+
+// LAME counts a CBR song's frames and bytes in its Info header so that they vouch for it;
+// frames that change bit rate under such a header, even with the counts made theirs, are
+// still found and the song cut by time.
+TEST_F(MpegCutTest, InfoHeaderVouchesOnlyForFramesOfOneBitRate)
+{
+    const auto vouched = [&](const QString &fixture) {
+        const ReadFile file(FilePath(songPath(fixture)));
+        const AudioBounds audio = findAudioBounds(file);
+        MpegFrameWalk walk(file, audio.begin, audio.end);
+        const std::optional<MpegFrame> first = walk.next();
+        return first && infoVouchesConstantRate(file, audio, first->header, first->offset);
+    };
+    for (const QString &fixture : {u"cbr-a.mp3"_s, u"cbr-crc.mp3"_s}) {
+        addFixture(fixture);
+        EXPECT_TRUE(vouched(fixture)) << fixture.toStdString();
+    }
+
+    // cbr-a.mp3's Info frame, counting the frames of cbr-then-192k.mp3 behind it.
+    QByteArray info = readBytes(s_fixtures->filePath(u"cbr-a.mp3"_s)).left(417);
+    const QByteArray changing = readBytes(s_fixtures->filePath(u"cbr-then-192k.mp3"_s));
+    ASSERT_EQ(bitratesOf(changing).size(), 2u);
+    quint32 frames = 0;
+    for (qint64 at = 0; at < changing.size(); ++frames)
+        at += parseMpegHeader(reinterpret_cast<const unsigned char *>(changing.constData()) + at)->length;
+    const qint64 countsAt = 4 + 32 + 8; // behind "Info" and its flags: frames, then bytes
+    ASSERT_EQ(info.mid(4 + 32, 4), "Info");
+    for (const auto &[at, value] : {std::pair{countsAt, frames}, std::pair{countsAt + 4, quint32(417 + changing.size())}})
+        for (int i = 0; i < 4; ++i)
+            info[at + i] = char(value >> (24 - 8 * i));
+    const QString name = u"counted.mp3"_s;
+    writeBytes(songPath(name), info + changing);
+    EXPECT_FALSE(vouched(name));
+
+    ASSERT_EQ(cutOne(m_folder, row(name, u"18"_s, u"22"_s), m_dirs), CutOutcome::Written);
+    const QByteArray cut = readBytes(programPath(ringtoneFileName(name)));
+    EXPECT_TRUE(startsWithXing(cut)) << "cut by time, as a VBR song";
+    const std::set<int> bitrates = bitratesOf(cut);
+    EXPECT_TRUE(bitrates.contains(9) && bitrates.contains(11)) << "128 and 192 kbps frames";
 }
 
 TEST_F(MpegCutTest, MergedSegmentsHoldTheirMarksWithCleanJoints)

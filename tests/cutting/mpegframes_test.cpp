@@ -1,4 +1,5 @@
 #include "cutting/audiobounds.h"
+#include "cutting/infoconstantrate.h"
 #include "cutting/layer3sideinfo.h"
 #include "cutting/mpegframes.h"
 #include "cutting/mpegjoints.h"
@@ -106,6 +107,28 @@ QByteArray infoFrame(const char *tag, int delay = -1)
     return bytes;
 }
 
+// An Info frame that counts `frameCount` frames and `byteCount` bytes, as an encoder writes it.
+QByteArray countingInfoFrame(qint64 frameCount, qint64 byteCount)
+{
+    QByteArray bytes = infoFrame("Info");
+    const auto put = [&](int at, quint32 value) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char(value >> (24 - 8 * i));
+    };
+    put(40, 3); // frames and bytes
+    put(44, quint32(frameCount));
+    put(48, quint32(byteCount));
+    return bytes;
+}
+
+// `audio` behind an Info frame whose counts are its own, as an encoder that wrote it would
+// count it, shifted by the given amounts.
+QByteArray countedSong(const QByteArray &audio, qint64 frameCount, qint64 frameShift = 0, qint64 byteShift = 0)
+{
+    const QByteArray info = countingInfoFrame(frameCount + frameShift, 417 + audio.size() + byteShift);
+    return info + audio;
+}
+
 } // namespace
 
 TEST(MpegFrameWalk, FindsTheFramesAsADecoderDoes)
@@ -152,6 +175,8 @@ TEST_F(MpegSegmentTest, KindFollowsTheFramesAndTheInfoTag)
         {"one bit rate behind a Xing tag", infoFrame("Xing") + oneRate, MpegSegment::Kind::VariableRate},
         {"two bit rates, no tag", twoRates, MpegSegment::Kind::VariableRate},
         {"two bit rates behind an Info tag", infoFrame("Info") + twoRates, MpegSegment::Kind::VariableRate},
+        {"two bit rates behind an Info tag that counts them", countedSong(twoRates, 50),
+         MpegSegment::Kind::VariableRate},
         {"bytes of no kind", patternBytes(20'000), MpegSegment::Kind::NotMpeg},
     };
     for (const auto &c : cases) {
@@ -284,4 +309,76 @@ TEST(XingFrame, TellsItsStreamsFramesBytesAndTimes)
         EXPECT_NEAR(p[at + 16 + 50], 256.0 * (xing.size() + 40'000) / (xing.size() + 60'000), 1);
     }
     EXPECT_TRUE(xingFrame(*parseMpegHeader(0xFFFD9000u), {417}).isEmpty()) << "Layer II has no info frame";
+}
+
+// Only an Info header whose counts are the file's own answers for its frames; any other song
+// is walked to its end, and its kind is what its frames say.
+TEST_F(MpegSegmentTest, InfoCountsVouchForConstantRateOnlyWhenTheyAreTheFilesOwn)
+{
+    using Kind = MpegSegment::Kind;
+    const QByteArray oneRate = frames(50, k128);
+    QByteArray halfPadded;
+    for (int i = 0; i < 50; ++i)
+        halfPadded += frame(headerOf(k128) | (i % 2 ? 0x200u : 0u));
+    const QByteArray id3v1 = "TAG" + QByteArray(125, ' ');
+    const struct {
+        const char *what;
+        QByteArray song;
+        bool vouches;
+        Kind kind;
+    } cases[] = {
+        {"counts that are the file's", countedSong(oneRate, 50), true, Kind::ConstantRate},
+        {"the same, padding in half its frames", countedSong(halfPadded, 50), true, Kind::ConstantRate},
+        {"the same, behind an ID3v1 tag", countedSong(oneRate, 50) + id3v1, true, Kind::ConstantRate},
+        {"one frame more counted", countedSong(oneRate, 50, 1), false, Kind::ConstantRate},
+        {"one frame fewer counted", countedSong(oneRate, 50, -1), false, Kind::ConstantRate},
+        {"one byte more counted", countedSong(oneRate, 50, 0, 1), false, Kind::ConstantRate},
+        {"a frame appended since", countedSong(oneRate, 50) + frame(headerOf(k128)), false, Kind::ConstantRate},
+        {"the bit rate changes in its last frames", countedSong(frames(45, k128) + frames(5, k160), 50), false,
+         Kind::VariableRate},
+        {"the bit rate changes for frames in the middle",
+         countedSong(frames(20, k128) + frames(10, k160) + frames(20, k128), 50), false, Kind::VariableRate},
+        // 200 frames leave room for one 105 bytes longer within the count's padding.
+        {"its last frame at another bit rate", countedSong(frames(199, k128) + frame(headerOf(k160)), 200), false,
+         Kind::VariableRate},
+        {"junk between the Info frame and the first",
+         countingInfoFrame(50, 417 + 7 + oneRate.size()) + QByteArray(7, 0) + oneRate, false, Kind::ConstantRate},
+        {"an Info tag without counts", infoFrame("Info") + oneRate, false, Kind::ConstantRate},
+        {"a Xing tag with counts", countedSong(oneRate, 50).replace(36, 4, "Xing"), false, Kind::VariableRate},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeBytes(m_dir.filePath(u"song.mp3"_s), c.song);
+        const ReadFile file(FilePath(m_dir.filePath(u"song.mp3"_s)));
+        const AudioBounds audio = findAudioBounds(file);
+        MpegFrameWalk walk(file, audio.begin, audio.end);
+        const std::optional<MpegFrame> first = walk.next();
+        ASSERT_TRUE(first);
+        EXPECT_EQ(infoVouchesConstantRate(file, audio, first->header, first->offset), c.vouches);
+        EXPECT_EQ(locate(c.song, marks("0.2", "0.5"), SegmentUse::Cut).kind, c.kind);
+        EXPECT_EQ(locate(c.song, marks("0.2", "0.5"), SegmentUse::Merge).kind, c.kind);
+    }
+}
+
+// A merge stops walking a vouched-for song past the frames near its bytes: it takes the same
+// frames as the walk over every frame does.
+TEST_F(MpegSegmentTest, VouchedForSongGivesAMergeTheFramesOfTheWholeWalk)
+{
+    const QByteArray audio = frames(50, k128);
+    const auto offsetsOf = [](const MpegSegment &segment) {
+        std::vector<qint64> offsets;
+        for (const MpegFrameRef &f : segment.frames)
+            offsets.push_back(f.offset);
+        return offsets;
+    };
+    // 50 frames of 26 ms: a song of 1.3 s, 16 bytes a millisecond.
+    for (const auto &[start, end] : {std::pair{"0", "0.2"}, std::pair{"0.4", "0.8"}, std::pair{"1", "1.3"}}) {
+        SCOPED_TRACE(std::string(start) + " to " + end);
+        const SongRow row{u"song.mp3"_s, QString::fromLatin1(start), QString::fromLatin1(end), u"1"_s, u"1.3"_s};
+        const MpegSegment walked = locate(infoFrame("Info") + audio, row, SegmentUse::Merge);
+        const MpegSegment vouched = locate(countedSong(audio, 50), row, SegmentUse::Merge);
+        ASSERT_EQ(vouched.kind, MpegSegment::Kind::ConstantRate);
+        EXPECT_FALSE(vouched.frames.empty());
+        EXPECT_EQ(offsetsOf(vouched), offsetsOf(walked));
+    }
 }

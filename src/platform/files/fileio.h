@@ -36,10 +36,27 @@ public:
     // Up to count bytes from offset into buffer; the number read (short at the end of
     // the file), or -1 on an error.
     qint64 readAt(qint64 offset, char *buffer, qint64 count) const;
+    // Reads the file's first `head` and last `tail` bytes now, in two reads, and answers later
+    // reads that lie within them from memory: a caller that looks at a song's container, tags
+    // and first frames in many small reads then asks the system twice.
+    void keepEnds(qint64 head, qint64 tail);
 
 private:
+    struct KeptBytes {
+        qint64 offset = 0;
+        QByteArray bytes;
+        bool holds(qint64 from, qint64 count) const
+        {
+            return from >= offset && from + count <= offset + bytes.size();
+        }
+    };
+    qint64 readFromSystem(qint64 offset, char *buffer, qint64 count) const;
+    void keep(KeptBytes &kept, qint64 offset, qint64 count) const;
+
     FileHandle m_fd = kNoFile;
     qint64 m_size = 0;
+    KeptBytes m_head;
+    KeptBytes m_tail;
 };
 
 // Exactly count bytes from offset into buffer: false when the file cannot be read there or
@@ -78,6 +95,7 @@ private:
     QByteArray m_temp;
     FileHandle m_fd = kNoFile;
     qint64 m_size = 0;
+    bool m_replacing = false; // a file stood at the target when the writer was made
 };
 
 // Moves a file, replacing a file of the destination's name (the moved file is flushed to

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -33,31 +35,63 @@ bool exists(const QByteArray &path)
 // A file that is about to replace another goes to disk first, so a crash leaves the older
 // file or the new one, never an empty one in its place. A new name has nothing to lose and
 // skips the wait, which costs more than the write itself.
-bool syncBeforeReplacing(int fd, const QByteArray &target)
+bool syncFile(const QByteArray &path)
 {
-    return !exists(target) || ::fdatasync(fd) == 0;
+    const int fd = retrying([&] { return ::open(path.constData(), O_RDONLY | O_CLOEXEC); });
+    if (fd < 0)
+        return false;
+    const bool synced = ::fdatasync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// Renames `from` over `to`, flushing it first when it replaces a file. The rename that refuses
+// to replace answers whether there is a file to replace in the same call; where the file
+// system does not know it, the name is looked at first.
+bool renameSyncedIfReplacing(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EEXIST && errno != EINVAL && errno != ENOSYS)
+        return false; // errno as rename() would leave it (EXDEV across file systems)
+    if ((errno == EEXIST || exists(to)) && !syncFile(from))
+        return false;
+    return ::rename(from.constData(), to.constData()) == 0;
 }
 
 // Where a write of `path` lands: a link is followed to the name it leads to (which may not
 // exist yet), so that a file kept elsewhere behind a link (a settings file in a collection
-// of dotfiles) stays where it is and the link stays a link.
-QByteArray followLinks(const QByteArray &path)
+// of dotfiles) stays where it is and the link stays a link. `status` is what is there, when
+// there is something.
+QByteArray followLinks(const QByteArray &path, std::optional<struct stat> &status)
 {
     QByteArray current = path;
     for (int depth = 0; depth < 40; ++depth) {
         struct stat st {};
-        if (::lstat(current.constData(), &st) != 0 || !S_ISLNK(st.st_mode))
+        if (::lstat(current.constData(), &st) != 0) {
+            status.reset();
             return current;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            status = st;
+            return current;
+        }
         QByteArray target(PATH_MAX, Qt::Uninitialized);
         const ssize_t n = ::readlink(current.constData(), target.data(), size_t(target.size()));
         if (n <= 0 || n >= target.size())
-            return path;
+            break;
         target.truncate(n);
         if (!target.startsWith('/'))
             target.prepend(current.left(current.lastIndexOf('/') + 1));
         current = target;
     }
-    return path; // a loop of links: the write replaces the name itself
+    // A loop of links, or one that cannot be read: the write replaces the name itself.
+    struct stat st {};
+    if (::stat(path.constData(), &st) == 0)
+        status = st;
+    else
+        status.reset();
+    return path;
 }
 
 bool writeAll(int fd, const char *data, qint64 count)
@@ -98,7 +132,8 @@ ReadFile::~ReadFile()
 }
 
 ReadFile::ReadFile(ReadFile &&other) noexcept
-    : m_fd(std::exchange(other.m_fd, -1)), m_size(std::exchange(other.m_size, 0))
+    : m_fd(std::exchange(other.m_fd, -1)), m_size(std::exchange(other.m_size, 0)),
+      m_head(std::exchange(other.m_head, {})), m_tail(std::exchange(other.m_tail, {}))
 {
 }
 
@@ -109,11 +144,13 @@ ReadFile &ReadFile::operator=(ReadFile &&other) noexcept
             ::close(m_fd);
         m_fd = std::exchange(other.m_fd, -1);
         m_size = std::exchange(other.m_size, 0);
+        m_head = std::exchange(other.m_head, {});
+        m_tail = std::exchange(other.m_tail, {});
     }
     return *this;
 }
 
-qint64 ReadFile::readAt(qint64 offset, char *buffer, qint64 count) const
+qint64 ReadFile::readFromSystem(qint64 offset, char *buffer, qint64 count) const
 {
     if (m_fd < 0 || offset < 0 || count < 0)
         return -1;
@@ -137,13 +174,16 @@ bool readExactly(const ReadFile &file, qint64 offset, void *buffer, qint64 count
     return count >= 0 && file.readAt(offset, static_cast<char *>(buffer), count) == count;
 }
 
-AtomicFileWriter::AtomicFileWriter(const FilePath &path) : m_target(followLinks(path.bytes()))
+AtomicFileWriter::AtomicFileWriter(const FilePath &path)
 {
+    std::optional<struct stat> target;
+    m_target = followLinks(path.bytes(), target);
     // Same directory as the target, so the final rename never crosses file systems. The
     // temporary name is short whatever the target's, so every name the directory can hold
     // can be written.
     // A file its owner made read-only is not replaced, as it could not be written in place.
-    if (exists(m_target) && ::access(m_target.constData(), W_OK) != 0)
+    m_replacing = target.has_value();
+    if (m_replacing && ::access(m_target.constData(), W_OK) != 0)
         return;
     const QByteArray directory = m_target.left(m_target.lastIndexOf('/') + 1);
     for (int attempt = 0; attempt < 16 && m_fd < 0; ++attempt) {
@@ -159,8 +199,7 @@ AtomicFileWriter::AtomicFileWriter(const FilePath &path) : m_target(followLinks(
         return;
     }
     // A file replaced keeps who may read it (a private file stays private).
-    struct stat st {};
-    if (::stat(m_target.constData(), &st) == 0 && S_ISREG(st.st_mode) && ::fchmod(m_fd, st.st_mode & 07777) != 0)
+    if (target && S_ISREG(target->st_mode) && ::fchmod(m_fd, target->st_mode & 07777) != 0)
         discard();
 }
 
@@ -214,10 +253,16 @@ bool AtomicFileWriter::commit()
 {
     if (m_fd < 0)
         return false;
-    const bool synced = syncBeforeReplacing(m_fd, m_target);
+    // A file that stood there from the start is replaced as it always was: flushed through
+    // the writer's own descriptor, then renamed over it. Only a new name is left to the
+    // rename that refuses to replace, which finds a file made there meanwhile.
+    const bool synced = !m_replacing || ::fdatasync(m_fd) == 0;
     const bool closed = ::close(m_fd) == 0;
     m_fd = -1;
-    if (!synced || !closed || ::rename(m_temp.constData(), m_target.constData()) != 0) {
+    const bool renamed = synced && closed
+        && (m_replacing ? ::rename(m_temp.constData(), m_target.constData()) == 0
+                        : renameSyncedIfReplacing(m_temp, m_target));
+    if (!renamed) {
         ::unlink(m_temp.constData());
         m_temp.clear();
         return false;
@@ -242,16 +287,7 @@ bool moveFile(const FilePath &from, const FilePath &to)
 {
     const QByteArray source = from.bytes();
     const QByteArray target = to.bytes();
-    if (exists(target)) {
-        const int fd = retrying([&] { return ::open(source.constData(), O_RDONLY | O_CLOEXEC); });
-        if (fd < 0)
-            return false;
-        const bool synced = ::fdatasync(fd) == 0;
-        ::close(fd);
-        if (!synced)
-            return false;
-    }
-    if (::rename(source.constData(), target.constData()) == 0)
+    if (renameSyncedIfReplacing(source, target))
         return true;
     if (errno != EXDEV)
         return false;

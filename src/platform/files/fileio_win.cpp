@@ -121,7 +121,8 @@ ReadFile::~ReadFile()
 }
 
 ReadFile::ReadFile(ReadFile &&other) noexcept
-    : m_fd(std::exchange(other.m_fd, kNoFile)), m_size(std::exchange(other.m_size, 0))
+    : m_fd(std::exchange(other.m_fd, kNoFile)), m_size(std::exchange(other.m_size, 0)),
+      m_head(std::exchange(other.m_head, {})), m_tail(std::exchange(other.m_tail, {}))
 {
 }
 
@@ -132,11 +133,13 @@ ReadFile &ReadFile::operator=(ReadFile &&other) noexcept
             CloseHandle(handleOf(m_fd));
         m_fd = std::exchange(other.m_fd, kNoFile);
         m_size = std::exchange(other.m_size, 0);
+        m_head = std::exchange(other.m_head, {});
+        m_tail = std::exchange(other.m_tail, {});
     }
     return *this;
 }
 
-qint64 ReadFile::readAt(qint64 offset, char *buffer, qint64 count) const
+qint64 ReadFile::readFromSystem(qint64 offset, char *buffer, qint64 count) const
 {
     if (m_fd == kNoFile || offset < 0 || count < 0)
         return -1;

@@ -66,6 +66,41 @@ TEST(ReadFile, ReadExactlyTakesEveryByteAskedForOrFails)
     EXPECT_FALSE(readExactly(ReadFile(), 0, &byte, 1)) << "a file that is not open";
 }
 
+// Reads served from the kept head and tail give what reads from the file give, wherever they
+// fall: inside either end, across their edges, in the middle, past the end.
+TEST(ReadFile, KeptEndsReadAsTheFileDoes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QByteArray bytes(1000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 7 + i / 256);
+    const QString path = dir.filePath(u"song.mp3"_s);
+    ASSERT_TRUE(writeWhole(path, bytes));
+    const ReadFile plain{FilePath(path)};
+
+    for (const auto &[head, tail] : {std::pair{100, 50}, std::pair{600, 600}, std::pair{0, 0}, std::pair{5000, 10}}) {
+        SCOPED_TRACE(std::to_string(head) + " kept at the head, " + std::to_string(tail) + " at the tail");
+        ReadFile kept{FilePath(path)};
+        kept.keepEnds(head, tail);
+        const ReadFile moved = std::move(kept); // a moved file keeps its ends
+        for (const auto &[offset, count] : {std::pair{0, 10}, std::pair{90, 10}, std::pair{95, 10}, std::pair{400, 100},
+                                            std::pair{940, 10}, std::pair{950, 50}, std::pair{990, 20},
+                                            std::pair{1000, 0}, std::pair{1200, 4}, std::pair{-1, 4},
+                                            std::pair{0, -1}, std::pair{0, 1000}}) {
+            SCOPED_TRACE(std::to_string(count) + " bytes at " + std::to_string(offset));
+            QByteArray fromKept(qMax(count, 0), '.');
+            QByteArray fromFile(qMax(count, 0), '.');
+            EXPECT_EQ(moved.readAt(offset, fromKept.data(), count), plain.readAt(offset, fromFile.data(), count));
+            EXPECT_EQ(fromKept, fromFile);
+        }
+    }
+    ReadFile closed;
+    closed.keepEnds(100, 100);
+    char byte = 0;
+    EXPECT_EQ(closed.readAt(0, &byte, 1), -1);
+}
+
 TEST(AtomicFileWriter, ReplacesOnCommitOnlyAndCleansUpOtherwise)
 {
     QTemporaryDir dir;
@@ -87,6 +122,31 @@ TEST(AtomicFileWriter, ReplacesOnCommitOnlyAndCleansUpOtherwise)
     EXPECT_FALSE(again.truncate(11)); // a writer only shrinks
     ASSERT_TRUE(again.commit());
     EXPECT_EQ(contentsOf(path), "keep this!");
+}
+
+// What stands at the target is looked at again on commit: a file that appeared meanwhile is
+// replaced, and a folder stays and fails the commit.
+TEST(AtomicFileWriter, CommitMeetsWhatStandsAtTheTargetThen)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"out.mp3"_s);
+    {
+        AtomicFileWriter out{FilePath(path)};
+        ASSERT_TRUE(out.write("newer", 5));
+        ASSERT_TRUE(writeWhole(path, "made meanwhile"));
+        ASSERT_TRUE(out.commit());
+        EXPECT_EQ(contentsOf(path), "newer");
+    }
+    ASSERT_TRUE(QFile::remove(path));
+    {
+        AtomicFileWriter out{FilePath(path)};
+        ASSERT_TRUE(out.write("newer", 5));
+        ASSERT_TRUE(QDir(dir.path()).mkdir(u"out.mp3"_s));
+        EXPECT_FALSE(out.commit());
+        EXPECT_TRUE(QFileInfo(path).isDir());
+    }
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{u"out.mp3"_s}) << "no temporary file is left";
 }
 
 TEST(AtomicFileWriter, FailsWhereNoFileCanBeMade)
