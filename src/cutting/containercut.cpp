@@ -1,9 +1,9 @@
-#include "containercut.h"
+#include "cutting/containercut.h"
 
-#include "asfcut.h"
-#include "sourcesegment.h"
-#include "streamcopy.h"
-#include "wavlayout.h"
+#include "formats/asf/asfcut.h"
+#include "formats/sourcesegment.h"
+#include "formats/wav/wavlayout.h"
+#include "streamcopy/streamcopy.h"
 
 #include "platform/files/fileio.h"
 

@@ -1,11 +1,11 @@
-#include "cutengine.h"
+#include "cutting/cutengine.h"
 
-#include "container.h"
-#include "containercut.h"
-#include "rowsegment.h"
-#include "shapeoutput.h"
-#include "songfile.h"
-#include "xingframe.h"
+#include "cutting/containercut.h"
+#include "cutting/rowsegment.h"
+#include "cutting/songfile.h"
+#include "effects/shapeoutput.h"
+#include "formats/container.h"
+#include "formats/mpeg/xingframe.h"
 
 #include <ranges>
 

@@ -1,8 +1,8 @@
 #include "mpegestimate.h"
 
-#include "cutting/audiobounds.h"
-#include "cutting/layer3sideinfo.h"
-#include "cutting/mpegframes.h"
+#include "formats/mpeg/audiobounds.h"
+#include "formats/mpeg/layer3sideinfo.h"
+#include "formats/mpeg/mpegframes.h"
 
 #include <algorithm>
 #include <array>

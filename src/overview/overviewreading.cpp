@@ -3,9 +3,9 @@
 #include "loudnessenvelope.h"
 #include "songdemuxer.h"
 
-#include "cutting/container.h"
-#include "cutting/streamdecode.h"
+#include "formats/container.h"
 #include "platform/files/fileio.h"
+#include "streamcopy/streamdecode.h"
 
 #include <thread>
 

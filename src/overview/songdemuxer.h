@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cutting/container.h"
+#include "formats/container.h"
 
 namespace tunora {
 
