@@ -1,5 +1,7 @@
 #include "effects/fadecurve.h"
 
+#include "effects/gainstep.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -26,8 +28,7 @@ double fadeAttenuationDb(const RingtoneEffects &effects, double seconds, double 
 
 int fadeGainSteps(const RingtoneEffects &effects, double seconds, double totalSeconds)
 {
-    constexpr double kDbPerStep = 1.5;
-    return int(std::ceil(fadeAttenuationDb(effects, seconds, totalSeconds) / kDbPerStep - 1e-9));
+    return int(std::ceil(fadeAttenuationDb(effects, seconds, totalSeconds) / kFadeGainStepDb - 1e-9));
 }
 
 double sampleFrameGain(const RingtoneEffects &effects, double levelDb, int64_t frame, int64_t frames, int sampleRate)

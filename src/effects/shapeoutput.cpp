@@ -3,6 +3,7 @@
 #include "effects/aacgain.h"
 #include "effects/decodedpeak.h"
 #include "effects/flacgain.h"
+#include "effects/gainstep.h"
 #include "effects/mpeggain.h"
 #include "effects/wavgain.h"
 
@@ -16,13 +17,6 @@ namespace tunora {
 
 namespace {
 
-// Where 响度统一 puts a ringtone's loudest sample: just below full scale, with room for the
-// rounding of the samples it scales.
-constexpr double kTargetPeakDb = -1.5;
-
-// An MP3 or AAC gain step scales the sound by exactly 2^(1/4).
-const double kGainStepDb = 20.0 * std::log10(std::pow(2.0, 0.25));
-constexpr double kLoudestPeakDb = -1.0;
 // Past this a granule's gain would meet its limit: the song is silence, or nearly.
 constexpr int kMostSteps = 40;
 
@@ -70,16 +64,16 @@ double levelDb(const RingtoneEffects &effects, PeakOf peakDb)
 std::optional<double> flacPeakDb(const QByteArray &bytes)
 {
     const std::vector<double> whole{std::numeric_limits<double>::infinity()};
-    return decodedPeaksDb(bytes, "flac", whole, 0.0).front();
+    return decodedPeaksDb(bytes, demuxerOf(OutputKind::Flac), whole, 0.0).front();
 }
 
 bool applyTo(QByteArray &bytes, OutputKind kind, const RingtoneEffects &effects)
 {
     switch (kind) {
     case OutputKind::Mpeg:
-        return applyInSteps(bytes, effects, "mp3", applyMpeg);
+        return applyInSteps(bytes, effects, demuxerOf(kind), applyMpeg);
     case OutputKind::Aac:
-        return applyInSteps(bytes, effects, "mov", applyAacGains);
+        return applyInSteps(bytes, effects, demuxerOf(kind), applyAacGains);
     case OutputKind::Wav:
         return applyWavGains(bytes, effects, levelDb(effects, [&] { return wavPeakDb(bytes); }));
     case OutputKind::Flac:
@@ -115,7 +109,7 @@ void bringToOnePeak(QByteArray &bytes, std::vector<GainSpan> spans)
         ends.push_back(double(counted) * frameSeconds);
     }
     ends.back() = std::numeric_limits<double>::infinity();
-    const std::vector<std::optional<double>> peaks = decodedPeaksDb(bytes, "mp3", ends, kJointFadeSeconds);
+    const std::vector<std::optional<double>> peaks = decodedPeaksDb(bytes, demuxerOf(OutputKind::Mpeg), ends, kJointFadeSeconds);
     for (size_t i = 0; i < spans.size(); ++i) {
         spans[i].effects = {};
         spans[i].levelSteps = levelSteps(peaks[i]);

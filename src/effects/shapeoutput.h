@@ -1,6 +1,7 @@
 #pragma once
 
 #include "effects/ringtoneeffects.h"
+#include "formats/containerfacts.h"
 
 #include <QtGlobal>
 
@@ -12,14 +13,6 @@
 namespace tunora {
 
 class AtomicFileWriter;
-
-enum class OutputKind {
-    Mpeg,  // MPEG audio frames, as a byte slice or whole frames
-    Wav,   // a RIFF/WAVE file
-    Flac,  // a FLAC file: encoded again, losslessly
-    Aac,   // an M4A file: its AAC packets' gains moved, where it is plain AAC-LC
-    Other, // a format whose sound cannot be changed without re-encoding it
-};
 
 EffectsApplied shapeOutput(AtomicFileWriter &out, OutputKind kind, const RingtoneEffects &effects);
 

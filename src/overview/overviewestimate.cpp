@@ -2,9 +2,9 @@
 
 #include "loudnessenvelope.h"
 #include "mpegestimate.h"
-#include "songdemuxer.h"
 
 #include "formats/container.h"
+#include "formats/containerfacts.h"
 #include "formats/wav/wavlayout.h"
 #include "platform/files/fileio.h"
 #include "streamcopy/streamdecode.h"

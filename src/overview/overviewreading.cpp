@@ -1,9 +1,9 @@
 #include "overviewreading.h"
 
 #include "loudnessenvelope.h"
-#include "songdemuxer.h"
 
 #include "formats/container.h"
+#include "formats/containerfacts.h"
 #include "platform/files/fileio.h"
 #include "streamcopy/streamdecode.h"
 
