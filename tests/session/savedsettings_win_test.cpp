@@ -76,7 +76,7 @@ TEST_F(WindowsSongFolder, AnyMixOfSeparatorsNamesTheSameFolderWrittenWithBacksla
         {u"D:\\Music/"_s, u"D:/Music/"_s, u"D:\\Music\\"_s},
         {u"D:/Music\\"_s, u"D:/Music/"_s, u"D:\\Music\\"_s},
         {u"C:\\Users\\李\\歌曲/铃声\\"_s, u"C:/Users/李/歌曲/铃声/"_s, u"C:\\Users\\李\\歌曲\\铃声\\"_s},
-        {u"\\\\server\\share\\노래\\"_s, u"//server/share/노래/"_s, u"\\\\server\\share\\노래\\"_s},
+        {u"\\\\server\\share\\晴天\\"_s, u"//server/share/晴天/"_s, u"\\\\server\\share\\晴天\\"_s},
         {u"D:\\"_s, u"D:/"_s, u"D:\\"_s},
     };
     for (const Case &c : cases) {
