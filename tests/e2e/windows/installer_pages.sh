@@ -2,7 +2,7 @@
 # tunora-setup.exe under Wine with its pages, as a user clicks through them, each page kept as
 # a screenshot: welcome, the folder (%LOCALAPPDATA%\Programs\Tunora offered), the finish page,
 # whose "Run Tunora" starts the installed program; then the uninstaller's pages and its
-# message that the user's settings file stays. Driven with the keyboard (xdotool).
+# message that the user's settings file stays (left open). Driven with the keyboard (xdotool).
 #
 # Usage: installer_pages.sh <tunora-setup.exe>
 # Needs DISPLAY and WINEPREFIX set up (scripts/windows/wine.sh); run from the build folder, the
@@ -93,10 +93,9 @@ key "$win" Return
 wait_for 60 'uninstalled program' test ! -e "$folder/tunora.exe"
 sleep 2
 shot 5-kept-files
-xdotool key Return
-sleep 1.5
-shot 6-uninstalled
-key "$win" Return
 [ -f "$folder/初始化配置.ini" ] || fail "the uninstaller took the settings file"
 [ ! -e "$folder/uninstall.exe" ] || fail "the uninstaller is left"
+# The message waits for its OK; the uninstaller ends with the prefix's programs.
+wineserver -k 2>/dev/null || true
+wineserver -w
 log "PASS: screenshots in $artifacts/installer-*.png and installed-program.png"
