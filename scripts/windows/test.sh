@@ -38,6 +38,11 @@ if ! (cd "$build" && bash "$root/tests/e2e/windows/first_run_cut.sh" "$wine_dir/
     failed+=(first_run_cut)
 fi
 
+echo "== The program under Wine in a Chinese locale: the number boxes draw their digits =="
+if ! (cd "$build" && bash "$root/tests/e2e/windows/number_boxes.sh" "$wine_dir/unzipped/tunora-windows"); then
+    failed+=(number_boxes)
+fi
+
 if [ ${#failed[@]} -gt 0 ]; then
     echo "Windows tests failed: ${failed[*]}" >&2
     exit 1
