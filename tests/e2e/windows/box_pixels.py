@@ -52,19 +52,19 @@ def locate(image):
                 row[x] = row[x + 1] + 1
         runs.append(row)
 
-    def blank(x, y, w, h):
-        return all(runs[y + r][x + FRAME] >= w - 2 * FRAME for r in range(FRAME, h - FRAME))
+    def box(x, y, w, h):
+        # White inside from the frame on, ending at the box's right frame, with a frame above
+        # and below: a larger white area (a list) has longer runs or no frame there.
+        inside = all(w - 2 * FRAME <= runs[y + r][x + FRAME] <= w - FRAME for r in range(FRAME, h - FRAME))
+        return inside and pixel(image, x + w // 2, y) != (255, 255, 255) \
+            and pixel(image, x + w // 2, y + h - 1) != (255, 255, 255) and pixel(image, x, y + h // 2) != (255, 255, 255)
 
     found = []
     for y in range(height - 56):
         for x in range(width - 40):
-            if runs[y + FRAME][x + FRAME] >= 34 and blank(x, y, 40, 24) and blank(x, y + 32, 40, 24):
+            if 34 <= runs[y + FRAME][x + FRAME] <= 37 and box(x, y, 40, 24) and box(x, y + 32, 40, 24):
                 found.append((x, y))
-    # A white area larger than a box matches at several places; the box is the one whose
-    # frame, just outside the white, is not white.
-    framed = [(x, y) for x, y in found
-              if pixel(image, x + 1, y + 12) != (255, 255, 255) and pixel(image, x + 20, y + 1) != (255, 255, 255)]
-    return framed
+    return found
 
 
 def ink(image, x, y, w, h):
@@ -80,6 +80,9 @@ def changed(a, b, x, y, w, h):
 def main(argv):
     if argv[1] == "locate":
         places = locate(read(argv[2]))
+        # A frame of two shades matches a pixel apart; anything farther is another place.
+        if places and all(abs(x - places[0][0]) <= 2 and abs(y - places[0][1]) <= 2 for x, y in places):
+            places = [min(places)]
         if len(places) != 1:
             sys.exit(f"the number boxes are not found once in {argv[2]}: {places[:5]}")
         print(*places[0])

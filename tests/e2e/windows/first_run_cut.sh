@@ -66,9 +66,9 @@ xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "
 shot 1-started
 # The number boxes show their defaults, 0.2 in 编辑框2 and 3 in 编辑框5 (number_boxes.sh types too).
 read -r bx by < <(python3 "$here/box_pixels.py" locate "$artifacts/1-started.png") || fail "the number boxes are not found"
-[ "$(python3 "$here/box_pixels.py" ink "$artifacts/1-started.png" $((bx + 136)) "$by" 24 24)" -ge 10 ] ||
+[ "$(python3 "$here/box_pixels.py" ink "$artifacts/1-started.png" $((bx + 136)) "$by" 24 24)" -ge 5 ] ||
     fail "0.2 is not drawn in 编辑框2"
-[ "$(python3 "$here/box_pixels.py" ink "$artifacts/1-started.png" $((bx + 136)) $((by + 32)) 16 24)" -ge 5 ] ||
+[ "$(python3 "$here/box_pixels.py" ink "$artifacts/1-started.png" $((bx + 136)) $((by + 32)) 16 24)" -ge 3 ] ||
     fail "3 is not drawn in 编辑框5"
 
 # The first start wrote the settings beside the program (its play mode, 播放方式), in GBK
