@@ -50,5 +50,5 @@ tunora_add_windows_tests(library folderscan songlistedit songlistmodel songsearc
 tunora_add_windows_tests(marking endmarkplan endmarktimer markstep songmarks)
 tunora_add_windows_tests(session playbacksession)
 tunora_add_windows_tests(cutting audiobounds container mergeengine mpegframes segment streamcopy)
-tunora_add_windows_tests(app layout keys menus library playback marking seekbar songlistedit transporticons sessionservices_win mediatransport systemmediacontrols_win numberbox
+tunora_add_windows_tests(app layout keys menus library playback marking seekbar songlistedit transporticons sessionservices_win mediatransport systemmediacontrols_win thumbnailbuttons_win numberbox
   cutting)

@@ -62,6 +62,9 @@ UINT ThumbnailButtons::buttonCreatedMessage()
 bool ThumbnailButtons::addButtons(QString *problem)
 {
     if (!m_taskbar) {
+        // COM needs the thread in an apartment; Qt's OLE has usually put it in one already,
+        // which this is then told. Kept for the process.
+        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
         HRESULT result = CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
                                           reinterpret_cast<void **>(&m_taskbar));
         if (SUCCEEDED(result))
