@@ -34,7 +34,7 @@ fail() {
 
 cp -r "$bundle" "$work/program"
 log "starting tunora.exe under Wine in a Chinese locale"
-(cd "$work" && LC_ALL=zh_CN.UTF-8 exec wine "$work/program/tunora.exe" >"$work/tunora.log" 2>&1) &
+(cd "$work" && exec env LC_ALL=zh_CN.UTF-8 wine "$work/program/tunora.exe" >"$work/tunora.log" 2>&1) &
 program_pid=$!
 for _ in $(seq 900); do
     win=$(xdotool search --name Clipvane 2>/dev/null | head -n1 || true)
