@@ -53,4 +53,4 @@ tunora_add_windows_tests(formats container mpegframes segment)
 tunora_add_windows_tests(streamcopy streamcopy)
 tunora_add_windows_tests(cutting audiobounds mergeengine)
 tunora_add_windows_tests(app layout keys menus library playback marking seekbar songlistedit transporticons sessionservices_win
-  windowspaths_win cutting)
+  mediatransport systemmediacontrols_win thumbnailbuttons_win numberbox windowspaths_win cutting)

@@ -39,6 +39,11 @@ if ! (cd "$build" && bash "$root/tests/e2e/windows/first_run_cut.sh" "$wine_dir/
     failed+=(first_run_cut)
 fi
 
+echo "== The program under Wine in a Chinese locale: the number boxes draw their digits =="
+if ! (cd "$build" && bash "$root/tests/e2e/windows/number_boxes.sh" "$wine_dir/unzipped/tunora-windows"); then
+    failed+=(number_boxes)
+fi
+
 echo "== The installer under Wine: install, first start and cut, upgrade, uninstall =="
 began=$SECONDS
 # The program from the .zip above may still run in the prefix: it ends first.

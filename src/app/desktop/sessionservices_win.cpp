@@ -1,10 +1,17 @@
 #include "app/desktop/sessionservices.h"
 
+#include "app/desktop/mediatransport.h"
+#include "app/desktop/systemmediacontrols_win.h"
+#include "app/desktop/thumbnailbuttons_win.h"
 #include "session/playbacksession.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QDeadlineTimer>
+#include <QWidget>
 
 #include <cstdio>
+#include <optional>
 
 #include <windows.h>
 
@@ -95,6 +102,114 @@ private:
     HWND m_window = nullptr;
 };
 
+// The program's main window, which the taskbar and the media overlay know it by.
+HWND mainWindow()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == QLatin1String("mainWindow"))
+            return reinterpret_cast<HWND>(widget->winId());
+    return nullptr;
+}
+
+std::optional<TransportButton> appCommandButton(LPARAM lParam)
+{
+    switch (GET_APPCOMMAND_LPARAM(lParam)) {
+    case APPCOMMAND_MEDIA_PLAY_PAUSE:
+        return TransportButton::PlayPause;
+    case APPCOMMAND_MEDIA_PLAY:
+        return TransportButton::Play;
+    case APPCOMMAND_MEDIA_PAUSE:
+        return TransportButton::Pause;
+    case APPCOMMAND_MEDIA_STOP:
+        return TransportButton::Stop;
+    case APPCOMMAND_MEDIA_NEXTTRACK:
+        return TransportButton::Next;
+    case APPCOMMAND_MEDIA_PREVIOUSTRACK:
+        return TransportButton::Previous;
+    default:
+        return std::nullopt;
+    }
+}
+
+// The media overlay, the media keys and the taskbar thumbnail's buttons of the main window,
+// all on one transport over the session. Where the overlay cannot be had, the media keys
+// come as WM_APPCOMMAND to the window that has the focus, and are taken there.
+class WindowMedia : public QObject, public QAbstractNativeEventFilter {
+public:
+    WindowMedia(PlaybackSession &session, HWND window)
+        : m_window(window)
+        , m_transport(session)
+        , m_thumbnails(window, m_transport)
+    {
+        QString problem;
+        m_overlay = SystemMediaControls::forWindow(window, m_transport, &problem);
+        if (!m_overlay)
+            std::fprintf(stderr, "tunora: no media overlay: %s; the media keys work while the window has the focus\n",
+                         qPrintable(problem));
+        // The taskbar may have made the window's button before this filter listened.
+        addThumbnailButtons();
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~WindowMedia() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override
+    {
+        if (eventType != "windows_generic_MSG")
+            return false;
+        const MSG *msg = static_cast<const MSG *>(message);
+        if (msg->hwnd != m_window)
+            return false;
+        if (msg->message == ThumbnailButtons::buttonCreatedMessage()) {
+            addThumbnailButtons();
+            return false;
+        }
+        if (msg->message == WM_COMMAND && m_thumbnails.command(msg->wParam)) {
+            *result = 0;
+            return true;
+        }
+        // With the overlay, Windows hands the media keys to it; taking them here too would
+        // press each twice.
+        if (msg->message == WM_APPCOMMAND && !m_overlay) {
+            if (const std::optional<TransportButton> button = appCommandButton(msg->lParam)) {
+                m_transport.press(*button);
+                *result = TRUE;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    void addThumbnailButtons()
+    {
+        QString problem;
+        if (!m_thumbnails.addButtons(&problem) && !m_thumbnailProblemTold) {
+            m_thumbnailProblemTold = true;
+            std::fprintf(stderr, "tunora: no buttons in the taskbar thumbnail: %s\n", qPrintable(problem));
+        }
+    }
+
+    HWND m_window;
+    MediaTransport m_transport;
+    ThumbnailButtons m_thumbnails;
+    std::unique_ptr<SystemMediaControls> m_overlay;
+    bool m_thumbnailProblemTold = false;
+};
+
+// What the program of the session serves: the hand-over and the window's media controls.
+class SessionServices : public QObject {
+public:
+    SessionServices(std::unique_ptr<HandOverWindow> handOver, std::unique_ptr<WindowMedia> media)
+        : m_handOver(std::move(handOver))
+        , m_media(std::move(media))
+    {
+    }
+
+private:
+    std::unique_ptr<HandOverWindow> m_handOver;
+    std::unique_ptr<WindowMedia> m_media;
+};
+
 } // namespace
 
 SessionLaunch launchInThisSession(const QList<FilePath> &songFiles)
@@ -132,9 +247,16 @@ std::unique_ptr<QObject> serveSession(PlaybackSession &session, WindowCommands w
     auto handOverWindow = std::make_unique<HandOverWindow>(session, std::move(window));
     if (!handOverWindow->isUp()) {
         std::fprintf(stderr, "tunora: a later launch cannot hand its songs to this one (error %lu)\n", GetLastError());
-        return nullptr;
+        handOverWindow.reset();
     }
-    return handOverWindow;
+    std::unique_ptr<WindowMedia> media;
+    if (const HWND main = mainWindow())
+        media = std::make_unique<WindowMedia>(session, main);
+    else
+        std::fprintf(stderr, "tunora: no main window for the media keys and the taskbar buttons\n");
+    if (!handOverWindow && !media)
+        return nullptr;
+    return std::make_unique<SessionServices>(std::move(handOverWindow), std::move(media));
 }
 
 } // namespace tunora

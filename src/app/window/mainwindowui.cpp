@@ -3,6 +3,7 @@
 #include "app/window/accessiblenames.h"
 #include "app/controls/artwork.h"
 #include "app/controls/menuskin.h"
+#include "app/controls/numberbox.h"
 #include "app/controls/picturebox.h"
 #include "app/controls/playercontrol.h"
 #include "app/controls/searchcombobox.h"
@@ -65,12 +66,11 @@ QPushButton *button(QWidget *parent, const char16_t *name, const QString &text, 
 QLineEdit *numberBox(QWidget *parent, const char16_t *name, const QString &text, int maxLength,
                      int x, int y, int w, int h)
 {
-    auto *box = place(new QLineEdit(parent), name, x, y, w, h);
+    auto *box = place(new NumberBox(parent), name, x, y, w, h);
     box->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), box));
     box->setMaxLength(maxLength);
     box->setText(text);
-    box->setTextMargins(0, 0, 0, 0);
     QPalette pal = box->palette();
     pal.setColor(QPalette::Text, Qt::black);
     pal.setColor(QPalette::Base, Qt::white);

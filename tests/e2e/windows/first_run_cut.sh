@@ -71,6 +71,12 @@ win=$(window)
 sleep 2
 xdotool windowactivate --sync "$win" 2>/dev/null || xdotool windowfocus --sync "$win"
 shot 1-started
+# The number boxes show their defaults, 0.2 in 编辑框2 and 3 in 编辑框5 (number_boxes.sh types too).
+read -r bx by < <(python3 "$here/box_pixels.py" locate "$artifacts/1-started.png") || fail "the number boxes are not found"
+[ "$(python3 "$here/box_pixels.py" ink "$artifacts/1-started.png" $((bx + 136)) "$by" 24 24)" -ge 5 ] ||
+    fail "0.2 is not drawn in 编辑框2"
+[ "$(python3 "$here/box_pixels.py" ink "$artifacts/1-started.png" $((bx + 136)) $((by + 32)) 16 24)" -ge 3 ] ||
+    fail "3 is not drawn in 编辑框5"
 
 # The first start wrote the settings beside the program (its play mode, 播放方式), in GBK
 # with the template's CRLF lines.
@@ -138,4 +144,9 @@ log "marked $start to $end; the ringtone holds seconds $from to $to of the song 
 awk -v f="$from" -v t="$to" -v s="$start" -v e="$end" '
     function abs(x) { return x < 0 ? -x : x }
     BEGIN { exit !(abs(f - s) <= 0.1 && abs(t - e) <= 0.1) }' || fail "the ringtone holds $from to $to, not $start to $end"
+# Wine 8 has no system media transport controls: the program said so once, and took the media
+# keys on its window instead; it played all the same.
+overlay_told=$(grep -c 'no media overlay' "$work/tunora.log" || true)
+[ "$overlay_told" -eq 1 ] || fail "the missing media overlay was told $overlay_told times: $(cat "$work/tunora.log")"
+log "$(grep 'no media overlay' "$work/tunora.log")"
 log "PASS"
