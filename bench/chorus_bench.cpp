@@ -13,6 +13,7 @@
 
 #include "cutting/container.h"
 #include "cutting/streamdecode.h"
+#include "overview/chorus.h"
 #include "overview/loudnessenvelope.h"
 #include "overview/overviewreading.h"
 #include "overview/songdemuxer.h"
@@ -24,6 +25,7 @@
 
 #include <sched.h>
 #include <sys/resource.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,6 +78,33 @@ BuiltSong songOf(double seconds)
     plan.introBars = 4;
     plan.verseBars = plan.chorusBars = plan.bridgeBars = std::max(8, (bars - 8 + 27) / 28 * 4);
     return buildSong(plan);
+}
+
+// The processor time of this process and its waited-for children, in ms: the load of other
+// programs on the machine does not count.
+double cpuMs()
+{
+    rusage self{}, children{};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    const auto ms = [](const timeval &t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    return ms(self.ru_utime) + ms(self.ru_stime) + ms(children.ru_utime) + ms(children.ru_stime);
+}
+
+template <typename Step>
+double medianCpuMs(int reps, Step step)
+{
+    std::vector<double> times;
+    for (int i = 0; i < reps; ++i) {
+        const double started = cpuMs();
+        if (!step()) {
+            std::fprintf(stderr, "a run failed\n");
+            std::exit(1);
+        }
+        times.push_back(cpuMs() - started);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 // Runs `work` in a child process; its peak resident size in MB, or -1 when it failed.
@@ -158,6 +187,35 @@ int main(int argc, char **argv)
                 "loudness alone %.1f ms, ratio %.2f (suggestion %.1f-%.1f s)\n",
                 five.seconds(), baseline, suggested, suggested / baseline, levelsOnly, levelsOnly / baseline,
                 suggestion->start, suggestion->end);
+    // The same in processor time, and where it goes: the decode with the chroma frames, and the
+    // search over them alone.
+    const double baselineCpu = medianCpuMs(reps, [&] { return std::system(ffmpeg.c_str()) == 0; });
+    const double suggestedCpu = medianCpuMs(reps, [&] {
+        return readOverview(FilePath(fivePath), five.seconds(), running).has_value();
+    });
+    const double levelsCpu = medianCpuMs(reps, [&] { return decodeForLevels(fivePath, five.seconds()); });
+    ChromaTrack chroma;
+    LoudnessEnvelope envelope;
+    {
+        const ReadFile file{FilePath(fivePath)};
+        streamDecode(
+            file, 0, -1, "mp3",
+            [&](const DecodedSamples &samples) {
+                envelope.add(samples);
+                return true;
+            },
+            [&](double seconds, const float *classes) {
+                chroma.add(seconds, classes);
+                return true;
+            });
+    }
+    const std::vector<float> levels = envelope.overview().levels;
+    const double searchCpu = medianCpuMs(reps, [&] {
+        return suggestStretch(chroma, levels, five.seconds(), five.rate).has_value();
+    });
+    std::printf("5-minute MP3, processor time: ffmpeg -f null %.1f ms, suggestion %.1f ms, ratio %.2f, "
+                "loudness alone %.1f ms, ratio %.2f, the search alone %.1f ms\n",
+                baselineCpu, suggestedCpu, suggestedCpu / baselineCpu, levelsCpu, levelsCpu / baselineCpu, searchCpu);
     std::fflush(stdout);
 
     const BuiltSong ten = songOf(600);

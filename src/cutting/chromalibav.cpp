@@ -105,9 +105,12 @@ bool ChromaFrames::add(double firstSeconds, const float *interleaved, int64_t fr
     const float mean = 1.0f / float(channels * m_step);
     for (int64_t i = 0; i < frames; ++i) {
         const float *frame = interleaved + i * channels;
-        float sum = 0;
-        for (int c = 0; c < channels; ++c)
-            sum += frame[c];
+        float sum = frame[0];
+        if (channels == 2)
+            sum += frame[1];
+        else
+            for (int c = 1; c < channels; ++c)
+                sum += frame[c];
         m_sum += sum;
         if (++m_summed < m_step)
             continue;

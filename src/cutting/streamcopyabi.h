@@ -79,7 +79,7 @@ typedef struct tunora_stream_decode_job {
 } tunora_stream_decode_job;
 
 /* About how far apart the chroma frames' windows lie. */
-#define TUNORA_CHROMA_HOP_SECONDS 0.1
+#define TUNORA_CHROMA_HOP_SECONDS 0.2
 
 /* What a decode returns. */
 enum {

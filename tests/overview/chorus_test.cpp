@@ -228,9 +228,9 @@ TEST_F(ChorusTest, ChromaFramesNameThePitchClassOfATone)
             });
         EXPECT_EQ(result, StreamDecode::Done);
         EXPECT_TRUE(ordered);
-        // A frame every 0.1 s or so, each window whole inside the 3 s.
-        EXPECT_GE(frames, 24);
-        EXPECT_LE(frames, 31);
+        // A frame every 0.2 s or so, each window whole inside the 3 s.
+        EXPECT_GE(frames, 12);
+        EXPECT_LE(frames, 16);
         EXPECT_EQ(named, frames);
         EXPECT_GT(last, 2.5);
         EXPECT_LT(last, 3.0);
