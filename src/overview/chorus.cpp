@@ -185,6 +185,7 @@ struct Found {
     double score = 0;
     size_t start = 0;
     size_t length = 0;
+    std::vector<size_t> repeats; // where the stretch repeats
 };
 
 // The stretch whose repeats elsewhere in the song, none overlapping another or the stretch,
@@ -235,10 +236,32 @@ Found mostRepeated(const LagTriangle &lags, size_t frames, size_t shortest, size
                 score += repeat.excess;
             }
             if (score > best.score)
-                best = {score, a, length};
+                best = {score, a, length, taken};
         }
     }
     return best;
+}
+
+// A section longer than the longest suggestion fits it at many starts, all alike: the stretch
+// moves back, its repeats with it, for as long as the frame before it still repeats before
+// theirs, so that it starts where the section does.
+void startWithTheSection(const LagTriangle &lags, Found &found)
+{
+    while (found.start > 0 && !found.repeats.empty()) {
+        double excess = 0;
+        for (const size_t at : found.repeats) {
+            if (at == 0)
+                return;
+            const size_t lag = at > found.start ? at - found.start : found.start - at;
+            const size_t first = std::min(at, found.start) - 1;
+            excess += double(lags.running(lag)[first + 1] - lags.running(lag)[first]);
+        }
+        if (excess <= 0)
+            return;
+        --found.start;
+        for (size_t &at : found.repeats)
+            --at;
+    }
 }
 
 // [start, start + length) moved inside the song, its ends on MP3 frames.
@@ -340,7 +363,9 @@ std::optional<SongStretch> suggestStretch(const ChromaTrack &chroma, const std::
                          std::max<size_t>(1, size_t(std::lround(kTranspositionSeconds / frameSeconds))));
         const float threshold = std::max(kLeastRepeat, lags.quantile(kUsualPairs) + kAboveUsual);
         lags.toRunningExcess(threshold);
-        const Found found = mostRepeated(lags, frames, shortest, longest);
+        Found found = mostRepeated(lags, frames, shortest, longest);
+        if (found.length == longest)
+            startWithTheSection(lags, found);
         if (found.length > 0)
             return placed(double(found.start) * frameSeconds, double(found.length) * frameSeconds, songSeconds,
                           sampleRate);

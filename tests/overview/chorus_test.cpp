@@ -39,17 +39,18 @@ double overlap(double a0, double a1, double b0, double b1)
     return std::max(0.0, std::min(a1, b1) - std::max(a0, b0));
 }
 
-// The suggestion lies within one chorus (at least 80 % of it) and covers most of it (60 %).
-bool withinAChorus(const SongStretch &s, const BuiltSong &song)
+// The chorus the suggestion lies within (at least 80 % of the suggestion) and covers most of
+// (60 % of the chorus), if there is one.
+const Section *chorusOf(const SongStretch &s, const BuiltSong &song)
 {
     for (const Section &section : song.sections) {
         if (section.kind != SectionKind::Chorus)
             continue;
         const double shared = overlap(s.start, s.end, section.start, section.end);
         if (shared >= 0.8 * (s.end - s.start) && shared >= 0.6 * (section.end - section.start))
-            return true;
+            return &section;
     }
-    return false;
+    return nullptr;
 }
 
 std::optional<SongOverview> read(const QString &path)
@@ -91,9 +92,10 @@ protected:
 
 } // namespace
 
-TEST_F(ChorusTest, TheSuggestionIsAChorusInNineSongsOfTenAtLeast)
+TEST_F(ChorusTest, TheSuggestionIsAChorusFromItsStartInNineSongsOfTenAtLeast)
 {
-    // Tempo, key, rate and section lengths vary; choruses are 15-31 s. Low rates where the
+    // Tempo, key, rate and section lengths vary; choruses are 15-31 s, and one 41 s, longer
+    // than the longest suggestion. Low rates where the
     // format allows keep the test quick.
     const ChorusCase cases[] = {
         {"c-100.mp3", &kMp3Cbr, {1, 100, 0, 22050, 8, 8, 8, 4, false}},
@@ -101,13 +103,14 @@ TEST_F(ChorusTest, TheSuggestionIsAChorusInNineSongsOfTenAtLeast)
         {"e-90.flac", &kFlac, {3, 90, 4, 22050, 8, 8, 8, 2, false}},
         {"f-128-up.mp3", &kMp3Cbr, {4, 128, 5, 32000, 8, 16, 4, 4, true}},
         {"d-108.m4a", &kM4a, {5, 108, 2, 24000, 8, 8, 4, 2, false}},
-        {"g-140.mp3", &kMp3Vbr, {6, 140, 7, 22050, 8, 16, 4, 4, false}},
+        {"g-140.mp3", &kMp3Vbr, {6, 140, 7, 22050, 8, 24, 4, 4, false}},
         {"bb-84-up.mp3", &kMp3Cbr, {7, 84, 10, 16000, 8, 8, 4, 2, true}},
         {"eb-115-up.flac", &kFlac, {8, 115, 3, 48000, 8, 8, 8, 4, true}},
         {"b-96.mp3", &kMp3Vbr, {9, 96, 11, 32000, 8, 8, 8, 4, false}},
         {"ab-132-up.m4a", &kM4a, {10, 132, 8, 22050, 8, 16, 8, 2, true}},
     };
     int hits = 0;
+    int starts = 0;
     for (const ChorusCase &c : cases) {
         SCOPED_TRACE(c.name);
         const BuiltSong song = buildSong(c.plan);
@@ -120,16 +123,21 @@ TEST_F(ChorusTest, TheSuggestionIsAChorusInNineSongsOfTenAtLeast)
         const SongStretch s = *overview->suggestion;
         // The decoder's own start (an MP3's padding, AAC's priming) moves the song a little.
         expectWellPlaced(s, song.seconds() + 0.1, song.rate);
-        const bool hit = withinAChorus(s, song);
+        const Section *chorus = chorusOf(s, song);
+        const bool hit = chorus != nullptr;
+        // Where the chorus starts, within a frame of the search (0.5 s) and its edge.
+        const bool startsWithIt = hit && std::abs(s.start - chorus->start) <= 1.0;
         hits += hit;
+        starts += startsWithIt;
         std::string choruses;
         for (const Section &section : song.sections)
             if (section.kind == SectionKind::Chorus)
                 choruses += " " + std::to_string(int(section.start)) + "-" + std::to_string(int(section.end));
-        std::printf("%-16s %6.1f s  suggestion %6.2f-%6.2f  choruses%s  %s\n", c.name, song.seconds(), s.start, s.end,
-                    choruses.c_str(), hit ? "hit" : "MISS");
+        std::printf("%-16s %6.1f s  suggestion %6.2f-%6.2f  choruses%s  %s%s\n", c.name, song.seconds(), s.start, s.end,
+                    choruses.c_str(), hit ? "hit" : "MISS", startsWithIt ? ", at its start" : "");
     }
     EXPECT_GE(hits, 9);
+    EXPECT_GE(starts, 9);
 }
 
 TEST_F(ChorusTest, WhereNothingRepeatsTheLoudestThirtySecondsAreSuggested)
