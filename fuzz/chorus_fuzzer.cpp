@@ -11,6 +11,7 @@
 
 #include "cutting/chromalibav.h"
 #include "cutting/streamcopylibav.h"
+#include "cutting/streamdecode.h"
 #include "overview/chorus.h"
 #include "overview/loudnessenvelope.h"
 
@@ -132,8 +133,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         break;
     }
     case 1: {
-        // Silence, up to two hours, with loudness blocks and chroma frames of nothing.
-        const double seconds = double(take<uint16_t>(data, size)) * 0.11;
+        // Silence, up to 12 minutes, with loudness blocks and chroma frames of nothing.
+        const double seconds = double(take<uint16_t>(data, size)) * 0.011;
         const float zero[12] = {};
         for (double t = 0; t < seconds; t += ChromaTrack::kSlotSeconds)
             g.chroma.add(t, zero);

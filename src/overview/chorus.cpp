@@ -157,18 +157,24 @@ public:
     // excess over it is one difference.
     void toRunningExcess(float threshold)
     {
+        m_mostExcess.assign(m_frames, 0.0f);
         for (size_t lag = m_shortest; lag < m_frames; ++lag) {
             float *row = m_values.data() + m_offsets[lag];
             const size_t n = m_frames - lag;
             float sum = 0;
             for (size_t i = 0; i < n; ++i) {
                 const float v = row[i] - threshold;
+                m_mostExcess[lag] = std::max(m_mostExcess[lag], v);
                 row[i] = sum;
                 sum += v;
             }
             row[n] = sum;
         }
     }
+
+    // After toRunningExcess: the most a single pair at `lag` lies above the threshold, 0 when
+    // none does; what a stretch at that lag gains at most per frame it grows.
+    float mostExcess(size_t lag) const { return m_mostExcess[lag]; }
 
     // After toRunningExcess: the sum over frames [i, i + length) of how far each pair (k, k + lag)
     // lies above the threshold.
@@ -179,6 +185,7 @@ private:
     size_t m_shortest;
     std::vector<size_t> m_offsets;
     std::vector<float> m_values;
+    std::vector<float> m_mostExcess;
 };
 
 struct Found {
@@ -211,10 +218,15 @@ Found mostRepeated(const LagTriangle &lags, size_t frames, size_t shortest, size
             const size_t first = std::min(a, j);
             const float *run = lags.running(lag);
             const size_t upTo = std::min({most, lag, frames - j});
+            // Once even the best pairs of this lag cannot bring the sum above 0 by the
+            // longest length, no longer stretch here counts.
+            const float gain = lags.mostExcess(lag);
             for (size_t length = shortest; length <= upTo; ++length) {
                 const float excess = run[first + length] - run[first];
                 if (excess > 0)
                     repeats[length].push_back({excess, j});
+                else if (excess + gain * float(upTo - length) <= 0)
+                    break;
             }
         }
         for (size_t length = shortest; length <= most; ++length) {
