@@ -11,12 +11,12 @@
 
 #include "overview/sectionsongs.h"
 
-#include "cutting/container.h"
-#include "cutting/streamdecode.h"
+#include "formats/container.h"
+#include "formats/containerfacts.h"
+#include "streamcopy/streamdecode.h"
 #include "overview/chorus.h"
 #include "overview/loudnessenvelope.h"
 #include "overview/overviewreading.h"
-#include "overview/songdemuxer.h"
 #include "platform/files/filenames.h"
 #include "platform/files/fileio.h"
 #include "platform/files/filepath.h"

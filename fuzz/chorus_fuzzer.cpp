@@ -9,9 +9,9 @@
 
 #include "fuzzcheck.h"
 
-#include "cutting/chromalibav.h"
-#include "cutting/streamcopylibav.h"
-#include "cutting/streamdecode.h"
+#include "streamcopy/chromalibav.h"
+#include "streamcopy/streamcopylibav.h"
+#include "streamcopy/streamdecode.h"
 #include "overview/chorus.h"
 #include "overview/loudnessenvelope.h"
 

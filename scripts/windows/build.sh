@@ -2,7 +2,8 @@
 # Cross-builds Tunora for 64-bit Windows with Debian's MinGW-w64 and the project's own CMake:
 # tunora.exe and tunora-streamcopy.dll, with every DLL and Qt plugin they load beside them, as
 # the folder <build>/tunora-windows/ and <build>/tunora-windows.zip, which a Windows user
-# unpacks and runs. The Windows SDK is found as scripts/windows/sdk.sh says.
+# unpacks and runs, and the installer <build>/tunora-setup.exe (scripts/windows/installer.sh).
+# The Windows SDK is found as scripts/windows/sdk.sh says.
 #
 # Usage: scripts/windows/build.sh [build folder, default build-windows]
 # With TUNORA_WIN_TESTS=ON it builds the Windows test suite too (scripts/windows/test.sh).
@@ -33,3 +34,4 @@ rm -f "$build/tunora-windows.zip"
 (cd "$build" && zip -qr -X tunora-windows.zip tunora-windows)
 echo "Windows program: $build/tunora-windows/tunora.exe"
 echo "Windows archive: $build/tunora-windows.zip ($(du -h "$build/tunora-windows.zip" | cut -f1))"
+bash scripts/windows/installer.sh "$build/program" "$build/tunora-windows" "$build/tunora-setup.exe"

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build pkgconf xz-utils zip unzip file
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-tools
-  googletest
+  googletest nsis
 )
 if [ "${1:-}" = "--test" ]; then
   # fonts-wine: Wine's own Tahoma and Marlett, which it draws window frames with;

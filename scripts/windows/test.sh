@@ -2,7 +2,8 @@
 # Builds Tunora and its test suite for Windows (scripts/windows/build.sh) and runs them under
 # Wine, headless in Xvfb: the tests that need no Linux service (tests/WindowsTests.cmake lists
 # them), then one end-to-end run of the real tunora.exe from its .zip
-# (tests/e2e/windows/first_run_cut.sh). The Wine prefix lives in a temporary folder.
+# (tests/e2e/windows/first_run_cut.sh) and of its installer, silent and page by page
+# (tests/e2e/windows/install_cut_uninstall.sh, installer_pages.sh). The Wine prefix lives in a temporary folder.
 #
 # Usage: scripts/windows/test.sh [build folder, default build-windows]
 set -euo pipefail
@@ -37,6 +38,19 @@ unzip -q "$build/tunora-windows.zip" -d "$wine_dir/unzipped"
 if ! (cd "$build" && bash "$root/tests/e2e/windows/first_run_cut.sh" "$wine_dir/unzipped/tunora-windows"); then
     failed+=(first_run_cut)
 fi
+
+echo "== The installer under Wine: install, first start and cut, upgrade, uninstall =="
+began=$SECONDS
+# The program from the .zip above may still run in the prefix: it ends first.
+WINEPREFIX="$wine_dir/prefix" wineserver -k 2>/dev/null || true
+if ! (cd "$build" && bash "$root/tests/e2e/windows/install_cut_uninstall.sh" "$build/tunora-setup.exe" \
+    "$build/tunora-windows"); then
+    failed+=(install_cut_uninstall)
+fi
+if ! (cd "$build" && bash "$root/tests/e2e/windows/installer_pages.sh" "$build/tunora-setup.exe"); then
+    failed+=(installer_pages)
+fi
+echo "installer test: $((SECONDS - began)) s"
 
 if [ ${#failed[@]} -gt 0 ]; then
     echo "Windows tests failed: ${failed[*]}" >&2

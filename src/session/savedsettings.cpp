@@ -16,13 +16,14 @@ FilePath withTrailingSeparator(const FilePath &folder)
 FilePath SavedSettings::songFolder() const
 {
     const QString folder = file().read(kFolderSection, kFolderKey);
-    // A hand-edited folder without its separator still names that folder.
-    return folder.isEmpty() ? FilePath() : withTrailingSeparator(FilePath(folder));
+    // A hand-edited folder without its separator still names that folder; on Windows one
+    // written with "\" too.
+    return folder.isEmpty() ? FilePath() : withTrailingSeparator(FilePath::fromUserText(folder));
 }
 
 void SavedSettings::setSongFolder(const FilePath &folder) const
 {
-    file().write(kFolderSection, kFolderKey, folder.text());
+    file().write(kFolderSection, kFolderKey, folder.userText());
 }
 
 PlayMode SavedSettings::playMode() const

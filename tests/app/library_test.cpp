@@ -29,6 +29,8 @@ protected:
                          + format + QStringLiteral("\r\n"));
         start();
     }
+    // A folder as the window shows it and the settings file keeps it: with "\" on Windows.
+    static QString asShown(const QString &folder) { return FilePath(folder).userText(); }
     QStringList entries() { return ui().songFiles->stringList(); }
     QList<FilePath> pathsIn(const QString &folder, const QStringList &names) const
     {
@@ -53,8 +55,8 @@ TEST_F(Library, ScanListsTheLastFindFirstInStepWithThePlaylist)
     const QStringList expected = {QStringLiteral("c.wma"), QStringLiteral("b.mp3"), QStringLiteral("a.mp3")};
     EXPECT_EQ(entries(), expected);
     EXPECT_EQ(m_player.playlist(), pathsIn(songs.path(), expected));
-    EXPECT_EQ(ui().songFolderLabel->text(), QStringLiteral(u"歌曲路径：") + songs.path());
-    EXPECT_EQ(storedFolder(), songs.path());
+    EXPECT_EQ(ui().songFolderLabel->text(), QStringLiteral(u"歌曲路径：") + asShown(songs.path()));
+    EXPECT_EQ(storedFolder(), asShown(songs.path()));
     // Filling the lists starts nothing.
     EXPECT_TRUE(m_player.log().isEmpty()) << m_player.log().join(u',').toStdString();
 }
@@ -102,7 +104,7 @@ TEST_F(Library, AMissingFolderGivesEmptyListsAndNoMessage)
     EXPECT_TRUE(entries().isEmpty());
     EXPECT_EQ(m_player.itemCount(), 0);
     EXPECT_TRUE(m_desktop.messages.isEmpty());
-    EXPECT_EQ(ui().songFolderLabel->text(), QStringLiteral(u"歌曲路径：") + missing);
+    EXPECT_EQ(ui().songFolderLabel->text(), QStringLiteral(u"歌曲路径：") + asShown(missing));
 }
 
 TEST_F(Library, AStoredFolderWithoutSeparatorIsThatFolder)
@@ -120,8 +122,8 @@ TEST_F(Library, AStoredFolderWithoutSeparatorIsThatFolder)
     QFile::remove(sibling);
     EXPECT_EQ(entries(), QStringList({QStringLiteral("inside.mp3")}));
     EXPECT_EQ(m_player.playlist(), pathsIn(songs.path(), {QStringLiteral("inside.mp3")}));
-    EXPECT_EQ(storedFolder(), songs.path());
-    EXPECT_EQ(ui().songFolderLabel->text(), QStringLiteral(u"歌曲路径：") + songs.path());
+    EXPECT_EQ(storedFolder(), asShown(songs.path()));
+    EXPECT_EQ(ui().songFolderLabel->text(), QStringLiteral(u"歌曲路径：") + asShown(songs.path()));
 }
 
 TEST_F(Library, RefreshWithoutFolderScansTheProgramDirectory)
@@ -135,8 +137,8 @@ TEST_F(Library, RefreshWithoutFolderScansTheProgramDirectory)
     QTest::mouseClick(ui().refreshButton, Qt::LeftButton);
     const QString folder = programDirectory() + QLatin1Char('/');
     EXPECT_EQ(session().songFolder().text(), folder);
-    EXPECT_EQ(ui().songFolderLabel->text(), QStringLiteral(u"歌曲路径：") + folder);
-    EXPECT_EQ(storedFolder(), folder);
+    EXPECT_EQ(ui().songFolderLabel->text(), QStringLiteral(u"歌曲路径：") + asShown(folder));
+    EXPECT_EQ(storedFolder(), asShown(folder));
     EXPECT_EQ(entries(), QStringList({QStringLiteral("here.mp3")}));
     EXPECT_EQ(m_player.playlist(), pathsIn(folder, {QStringLiteral("here.mp3")}));
 }
@@ -180,8 +182,8 @@ TEST_F(Library, ChooserAddsOneSeparatorAndScans)
         m_desktop.folderAnswers = {c.answer};
         ui().songFolderItem->trigger();
         EXPECT_EQ(session().songFolder().text(), c.folder);
-        EXPECT_EQ(ui().songFolderLabel->text(), QStringLiteral(u"歌曲路径：") + c.folder);
-        EXPECT_EQ(storedFolder(), c.folder);
+        EXPECT_EQ(ui().songFolderLabel->text(), QStringLiteral(u"歌曲路径：") + asShown(c.folder));
+        EXPECT_EQ(storedFolder(), asShown(c.folder));
         if (c.folder != QStringLiteral("/")) {
             EXPECT_EQ(entries(), QStringList({QStringLiteral("y.mp3"), QStringLiteral("x.mp3")}));
             EXPECT_EQ(m_player.playlist(), pathsIn(c.folder, entries()));

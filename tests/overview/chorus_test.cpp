@@ -4,8 +4,8 @@
 // the pitch class of a plain tone.
 #include "overview/sectionsongs.h"
 
-#include "cutting/madesongs.h"
-#include "cutting/streamdecode.h"
+#include "support/madesongs.h"
+#include "streamcopy/streamdecode.h"
 #include "overview/chorus.h"
 #include "overview/overviewreading.h"
 #include "platform/files/fileio.h"

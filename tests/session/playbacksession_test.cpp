@@ -53,7 +53,7 @@ TEST_F(Session, AFolderIsScannedIntoOneListThatThePlayerPlaysAndStoredWithItsSep
     session.useSongFolder(FilePath(withoutSeparator));
 
     EXPECT_EQ(session.songFolder().text(), songs.path());
-    EXPECT_EQ(stored(QStringLiteral(u"歌曲目录"), QStringLiteral(u"路径")), songs.path());
+    EXPECT_EQ(stored(QStringLiteral(u"歌曲目录"), QStringLiteral(u"路径")), FilePath(songs.path()).userText());
     EXPECT_EQ(session.songNames(), QStringList({QStringLiteral("b.wma"), QStringLiteral("a.mp3")}));
     EXPECT_EQ(player.playlist(), session.songs());
     EXPECT_EQ(changed.size(), 1);

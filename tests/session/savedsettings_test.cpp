@@ -73,4 +73,18 @@ TEST_F(RingtoneEffectSettings, LengthsEditedByHandAreTakenWhenTheyMakeSense)
     }
 }
 
+// Here "\" is a character a name may hold, not a separator: a settings file copied from
+// Windows names a relative folder of that name, read and written as it was before.
+using SongFolderSettings = RingtoneEffectSettings;
+
+TEST_F(SongFolderSettings, ABackslashIsPartOfAName)
+{
+    writeFile(u"[歌曲目录]\r\n路径=D:\\Music\\\r\n"_s);
+    const FilePath folder = settings.songFolder();
+    EXPECT_EQ(folder.text(), u"D:\\Music\\/"_s);
+    EXPECT_FALSE(folder.isAbsolute());
+    settings.setSongFolder(folder);
+    EXPECT_EQ(fileBytes(), encodeGbk(u"[歌曲目录]\r\n路径=D:\\Music\\/\r\n"_s));
+}
+
 } // namespace

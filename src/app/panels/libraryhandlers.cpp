@@ -39,7 +39,7 @@ LibraryHandlers::LibraryHandlers(AppContext &context, QObject *parent)
 
     PlaybackSession &session = m_context.session;
     connect(&session, &PlaybackSession::songFolderChanged, this,
-            [this](const FilePath &folder) { m_context.ui.songFolderLabel->setName(folder.text()); });
+            [this](const FilePath &folder) { m_context.ui.songFolderLabel->setName(folder.userText()); });
     connect(&session, &PlaybackSession::songsChanged, this, &LibraryHandlers::showSongs);
 }
 

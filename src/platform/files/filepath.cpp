@@ -16,6 +16,28 @@ QByteArray FilePath::bytes() const
     return encodeFileName(m_text);
 }
 
+FilePath FilePath::fromUserText(const QString &text)
+{
+#ifdef Q_OS_WIN
+    QString path = text;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return FilePath(path);
+#else
+    return FilePath(text);
+#endif
+}
+
+QString FilePath::userText() const
+{
+#ifdef Q_OS_WIN
+    QString text = m_text;
+    text.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return text;
+#else
+    return m_text;
+#endif
+}
+
 bool FilePath::isAbsolute() const
 {
 #ifdef Q_OS_WIN

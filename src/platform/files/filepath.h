@@ -26,6 +26,12 @@ public:
     // `text` in the lossless encoding; ordinary Unicode text always is.
     explicit FilePath(QString text) : m_text(std::move(text)) {}
     static FilePath fromBytes(const QByteArray &bytes);
+    // A path as a person writes and reads it (the settings file, the window's captions). On
+    // Windows "\" and "/" both separate names there, in any mix, and "\" is what is shown
+    // and written back; elsewhere "\" is a character of a name and the text is the path as
+    // it stands.
+    static FilePath fromUserText(const QString &text);
+    QString userText() const;
 
     const QString &text() const { return m_text; }
     QByteArray bytes() const;

@@ -7,7 +7,9 @@
 # decoded, holds the typed seconds within 0.1 s. Driven with keys only (xdotool): Wine offers
 # no accessibility bus to read the window from, so a screenshot is kept to look at.
 #
-# Usage: first_run_cut.sh <unpacked program folder>
+# Usage: first_run_cut.sh <unpacked program folder> [--in-place]
+# With --in-place the program runs where it is, a folder named 歌曲 (an installation), and the
+# song and its ringtone stay there; else a copy of the folder does.
 # Needs DISPLAY and WINEPREFIX set up (scripts/windows/wine.sh); screenshots and the program's
 # output go to e2e-artifacts/windows/ under the current folder.
 set -euo pipefail
@@ -44,8 +46,13 @@ wait_for() { # seconds what command...
     fail "no $what in $seconds s"
 }
 
-folder="$work/歌曲"
-cp -r "$bundle" "$folder"
+if [ "${2:-}" = --in-place ]; then
+    folder=$bundle
+    [ "$(basename "$folder")" = 歌曲 ] || fail "$folder is not named 歌曲"
+else
+    folder="$work/歌曲"
+    cp -r "$bundle" "$folder"
+fi
 rm -f "$folder/初始化配置.ini.bak"
 template=$(cat "$folder/初始化配置.ini")
 # Ten seconds whose pitch steps every second: 300 Hz, 400 Hz, ...
@@ -78,9 +85,9 @@ log "the settings file beside the program is GBK with CRLF: $(tr -d '\r' <"$work
 
 key() { xdotool key --delay 120 "$@"; sleep 0.3; }
 # A first start has no song folder yet: F5 (刷新列表) lists the program's own folder and keeps
-# it in the settings, its name in GBK.
+# it in the settings, its name in GBK, written the Windows way with "\".
 key F5
-names_folder() { iconv -f GBK -t UTF-8 "$settings" 2>/dev/null | grep -q "^路径=.*/歌曲/"; }
+names_folder() { iconv -f GBK -t UTF-8 "$settings" 2>/dev/null | grep -q '^路径=[A-Z]:\\.*\\歌曲\\'; }
 wait_for 10 'song folder in the settings' names_folder
 log "F5 lists the program's folder: $(iconv -f GBK -t UTF-8 "$settings" | grep '^路径=' | tr -d '\r')"
 sleep 0.5
