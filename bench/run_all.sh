@@ -86,6 +86,20 @@ table() {
                 printf "overview\tfirst picture, 5-minute %s song, median\t%s ms\t%s\tffmpeg -f null (%s)\n", head[1], first[3], rFirst[2], base
                 printf "overview\tdecoded envelope, 5-minute %s song, median\t%s ms\t%s\tffmpeg -f null (%s)\n", head[1], env[3], rEnv[2], base
             }' "$file" ;;
+    tunora_chorus_bench)
+        awk -F', ' '
+            /^5-minute MP3 \([0-9]+ s\): / {
+                split($1, head, "ffmpeg -f null "); split($2, sug, " "); split($3, r, " ")
+                printf "chorus\tsuggestion of a 5-minute MP3, decode included, median\t%s ms\t%s\tffmpeg -f null, one core (%s; target <= 0.8)\n", sug[2], r[2], head[2]
+            }
+            /^5-minute MP3, processor time: / {
+                split($2, head, "ffmpeg -f null "); split($3, sug, " "); split($4, r, " "); split($7, search, " ")
+                printf "chorus\tthe same in processor time (the search alone %s ms)\t%s ms\t%s\tffmpeg -f null (%s)\n", search[4], sug[2], r[2], head[2]
+            }
+            /^10-minute MP3 .*added / {
+                split($3, added, " ")
+                printf "chorus\tmemory the suggestion adds, 10-minute MP3 (peak RSS)\t%s MB\t-\ttarget <= 32 MB\n", added[2]
+            }' "$file" ;;
     tunora_scan_bench)
         awk '$1 ~ /^[0-9]+$/ && NF >= 4 {
                 printf "scan\tscan of %s songs\t%.1f ms\t%s\tplain listing (%.1f ms)\n", $1, $3 * 1000, $4, $2 * 1000

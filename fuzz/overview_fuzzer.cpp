@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Song song{data + 1, int64_t(size - 1)};
     Reading reading{(pick >> 5) * 0.25, {}};
     const tunora_stream_decode_job job{
-        {&song, song.size, readSong}, kDemuxers[(pick & 7) % 6], reading.start, -1, &reading, addSamples,
+        {&song, song.size, readSong}, kDemuxers[(pick & 7) % 6], reading.start, -1, &reading, addSamples, nullptr,
     };
     const int result = decodeThroughLibav(job);
     check(result == TUNORA_STREAM_DECODE_DONE || result == TUNORA_STREAM_DECODE_FAILED, "done or failed");

@@ -15,7 +15,7 @@
 extern "C" {
 #endif
 
-#define TUNORA_STREAM_COPY_VERSION 4u
+#define TUNORA_STREAM_COPY_VERSION 5u
 
 /* The exported functions' names. */
 #define TUNORA_STREAM_COPY_VERSION_SYMBOL "tunora_stream_copy_version"
@@ -71,7 +71,15 @@ typedef struct tunora_stream_decode_job {
     void *context;
     int (*samples)(void *context, double first_sample_seconds, const float *interleaved, int64_t frames,
                    int channels, int sample_rate);
+    /* May be null. Otherwise the same samples also become chroma frames: `pitch_classes` holds
+     * the energy of the 12 pitch classes (C first) in a short window of the channels' mean
+     * centred at `seconds`, one call per window, windows TUNORA_CHROMA_HOP_SECONDS or so apart
+     * (the exact spacing depends on the sample rate). A nonzero answer stops the decode. */
+    int (*chroma)(void *context, double seconds, const float *pitch_classes);
 } tunora_stream_decode_job;
+
+/* About how far apart the chroma frames' windows lie. */
+#define TUNORA_CHROMA_HOP_SECONDS 0.2
 
 /* What a decode returns. */
 enum {

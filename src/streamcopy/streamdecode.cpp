@@ -28,27 +28,42 @@ int64_t readBytes(void *context, int64_t offset, void *buffer, int64_t count) no
     return n;
 }
 
+struct Receivers {
+    const DecodedSamplesFn &samples;
+    const ChromaFrameFn *chroma;
+};
+
 // Called from inside libavcodec's caller, through C frames that an exception must not cross:
 // one thrown by the callback stops the decode instead.
 int handOver(void *context, double first, const float *interleaved, int64_t frames, int channels,
              int sampleRate) noexcept
 {
     try {
-        const auto &samples = *static_cast<const DecodedSamplesFn *>(context);
+        const auto &samples = static_cast<const Receivers *>(context)->samples;
         return samples({first, interleaved, frames, channels, sampleRate}) ? 0 : 1;
     } catch (...) {
         return 1;
     }
 }
 
+int handOverChroma(void *context, double seconds, const float *pitchClasses) noexcept
+{
+    try {
+        return (*static_cast<const Receivers *>(context)->chroma)(seconds, pitchClasses) ? 0 : 1;
+    } catch (...) {
+        return 1;
+    }
+}
+
 StreamDecode decode(const tunora_stream_source &source, double start, double end, const char *demuxer,
-                    const DecodedSamplesFn &samples)
+                    const DecodedSamplesFn &samples, const ChromaFrameFn *chroma = nullptr)
 {
     const StreamCopyEntry &entry = streamCopyEntry();
     if (!entry.decode)
         return StreamDecode::Unavailable;
+    Receivers receivers{samples, chroma};
     const tunora_stream_decode_job job{
-        source, demuxer, start, end, const_cast<DecodedSamplesFn *>(&samples), handOver,
+        source, demuxer, start, end, &receivers, handOver, chroma ? handOverChroma : nullptr,
     };
     switch (entry.decode(&job)) {
     case TUNORA_STREAM_DECODE_DONE:
@@ -73,6 +88,14 @@ StreamDecode streamDecode(const ReadFile &source, double start, double end, cons
     if (!source.isOpen())
         return StreamDecode::Failed;
     return decode({const_cast<ReadFile *>(&source), source.size(), readFile}, start, end, demuxer, samples);
+}
+
+StreamDecode streamDecode(const ReadFile &source, double start, double end, const char *demuxer,
+                          const DecodedSamplesFn &samples, const ChromaFrameFn &chroma)
+{
+    if (!source.isOpen())
+        return StreamDecode::Failed;
+    return decode({const_cast<ReadFile *>(&source), source.size(), readFile}, start, end, demuxer, samples, &chroma);
 }
 
 StreamDecode streamDecode(const QByteArray &bytes, double start, double end, const char *demuxer,

@@ -31,12 +31,18 @@ enum class StreamDecode {
 
 // Answers false to stop the decode.
 using DecodedSamplesFn = std::function<bool(const DecodedSamples &)>;
+// The energy of the 12 pitch classes (C first) in a short window centred at `seconds`, made
+// from the same samples (see the decode job's `chroma`). Answers false to stop the decode.
+using ChromaFrameFn = std::function<bool(double seconds, const float *pitchClasses)>;
 
 // Decodes [start, end) of the song (end < 0: to its end) as libavformat's `demuxer` ("mp3",
 // "flac", "ogg", "mov", "asf", "wav"), handing the sound to `samples` piece by piece on the
 // calling thread. Safe from any thread, one decode per source at a time.
 StreamDecode streamDecode(const ReadFile &source, double start, double end, const char *demuxer,
                           const DecodedSamplesFn &samples);
+// The same, with the sound's chroma frames as well.
+StreamDecode streamDecode(const ReadFile &source, double start, double end, const char *demuxer,
+                          const DecodedSamplesFn &samples, const ChromaFrameFn &chroma);
 
 // The same over bytes in memory, such as a cut's output.
 StreamDecode streamDecode(const QByteArray &bytes, double start, double end, const char *demuxer,

@@ -2,6 +2,7 @@
 // measuring it (a song's loudness over its length, a cut's peak).
 #include "streamcopy/streamcopylibav.h"
 
+#include "streamcopy/chromalibav.h"
 #include "streamcopy/libavhandles.h"
 #include "streamcopy/libavinput.h"
 
@@ -102,6 +103,8 @@ public:
     Decoder(const tunora_stream_decode_job &job, const AVStream &stream, int64_t origin)
         : m_job(job), m_timeBase(stream.time_base), m_origin(origin)
     {
+        if (job.chroma)
+            m_chroma = std::make_unique<ChromaFrames>(job.chroma, job.context);
     }
 
     bool open(const AVCodecParameters &par)
@@ -188,6 +191,9 @@ private:
         if (m_job.samples(m_job.context, first + double(from) / rate, m_samples.data() + from * channels, to - from,
                           channels, rate) != 0)
             return TUNORA_STREAM_DECODE_STOPPED;
+        if (m_chroma && !m_chroma->add(first + double(from) / rate, m_samples.data() + from * channels, to - from,
+                                       channels, rate))
+            return TUNORA_STREAM_DECODE_STOPPED;
         return -1;
     }
 
@@ -197,6 +203,7 @@ private:
     CodecPtr m_codec;
     FramePtr m_frame;
     std::vector<float> m_samples;
+    std::unique_ptr<ChromaFrames> m_chroma; // when the job asks for chroma frames
     double m_next = NAN; // where the next frame starts when it has no time stamp
     int m_damaged = 0;
     bool m_decoded = false;
