@@ -189,7 +189,13 @@ bool PlaybackSession::open(const FilePath &path)
 void PlaybackSession::onOpenStateChanged(OpenState state)
 {
     if (state == OpenState::MediaFailed) {
-        m_unplayable.insert(m_songs.indexOf(m_player.currentSource()));
+        // A folder scanned under an extension listed twice holds each file twice: every
+        // copy of the failed file is as unplayable as the one the player opened.
+        const FilePath failed = m_player.currentSource();
+        for (int i = 0; i < m_songs.size(); ++i) {
+            if (m_songs[i] == failed)
+                m_unplayable.insert(i);
+        }
         return;
     }
     if (state != OpenState::MediaOpen)

@@ -209,8 +209,14 @@ void MpvPlayer::loadFailed()
 
 void MpvPlayer::moveOnAfterEnd()
 {
-    if (!m_played && m_index >= 0)
-        m_endedUnplayed.insert(m_index);
+    if (!m_played && m_index >= 0) {
+        // Every copy of the file counts (an extension listed twice lists each file twice),
+        // so a round of a folder where nothing plays tries each file once.
+        for (int i = 0; i < m_playlist.size(); ++i) {
+            if (m_playlist[i] == m_currentPath)
+                m_endedUnplayed.insert(i);
+        }
+    }
     if (m_endedUnplayed.size() < m_playlist.size()) {
         advanceByItself();
         return;
