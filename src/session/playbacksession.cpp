@@ -4,6 +4,7 @@
 #include "platform/files/fileio.h"
 #include "platform/files/filenames.h"
 #include "platform/files/hostpaths.h"
+#include "platform/startuptrace.h"
 
 #include <QtGlobal>
 
@@ -66,7 +67,9 @@ void PlaybackSession::rescan()
 {
     m_settings.setSongFolder(m_songFolder);
     Q_EMIT songFolderChanged(m_songFolder);
-    setSongs(scanFolder(m_songFolder, m_settings.musicFormats()));
+    QList<FilePath> songs = scanFolder(m_songFolder, m_settings.musicFormats());
+    TUNORA_STARTUP_STAGE_ONCE("scan");
+    setSongs(std::move(songs));
 }
 
 void PlaybackSession::setSongs(QList<FilePath> songs)
