@@ -1,7 +1,7 @@
 #include "app/panels/cuttingmessages.h"
 #include "cutting/mergeengine.h"
 
-#include "songfiles.h"
+#include "support/songfiles.h"
 
 #include <QDir>
 #include <gtest/gtest.h>
