@@ -143,15 +143,13 @@ void MainWindow::markFirstShown()
         return;
     m_firstShown = true;
     startupStage("first frame shown");
+    giveWindowIcon();
     if (m_minimiseOnFirstFrame) {
         m_minimiseOnFirstFrame = false;
         // Into the tray where there is one, as a user's minimise goes (changeEvent).
         setWindowState(windowState() | Qt::WindowMinimized);
     }
-    // The engine's load starts from here: the icon, which the first sound does not need,
-    // is drawn while the engine loads on its worker thread.
     Q_EMIT firstShown();
-    giveWindowIcon();
 }
 
 void MainWindow::giveWindowIcon()
