@@ -131,7 +131,10 @@ table() {
             /^first frame, Qt window with one label/ { printf "start-up\tfirst frame, Qt window with one label, median\t%s ms\t%s\tminimal window first frame\n", $(NF-3), $NF }
             /^first frame, tunora, empty/  { printf "start-up\tfirst frame, tunora, empty settings file, median\t%s ms\t%s\tminimal window first frame\n", $(NF-3), $NF }
             /^first frame, tunora, 10,000/ { printf "start-up\tfirst frame, tunora, 10,000 songs with auto-play, median\t%s ms\t%s\tminimal window first frame\n", $(NF-3), $NF }
-            /^first sound, /               { printf "start-up\tfirst sound, 10,000 songs with auto-play, median\t%s ms\t-\t-\n", $(NF-3) }' "$file" ;;
+            /^first sound, /               { printf "start-up\tfirst sound, 10,000 songs with auto-play, median\t%s ms\t-\t-\n", $(NF-3) }
+            /^stages, /                    { subject = $0; sub(/^stages, tunora, /, "", subject); sub(/:$/, "", subject) }
+            /^  stage /                    { stage = $0; sub(/^  stage +/, "", stage); sub(/ +[0-9.]+ ms median.*$/, "", stage)
+                                             printf "start-up\t  stage: %s (%s), median\t%s ms\t-\tfrom launch\n", stage, subject, $(NF-4) }' "$file" ;;
     *)
         # A benchmark this script does not know yet: its last line as it stands.
         printf "%s\t(last line)\t%s\t-\t-\n" "${bench#tunora_}" "$(tail -n 1 "$file")" ;;

@@ -8,10 +8,13 @@
 //                                                 each in every round, so builds compare
 //                                                 within one run
 //
-// Everything is seen from outside: this program listens on the display for a top-level
+// The figures are seen from outside: this program listens on the display for a top-level
 // window being mapped whose _NET_WM_PID is the launched process, and the launched programs
 // get an ALSA default device that writes their sound into a file (with no sound server to
-// find), whose first bytes are the first sound. Nothing inside the measured programs changes.
+// find), whose first bytes are the first sound. Where the time goes inside tunora comes from
+// the program itself: with TUNORA_STARTUP_TRACE set it writes each start-up stage it reaches,
+// on the monotonic clock this program shares, to standard error, and the median time from
+// launch to each stage is printed after the figures.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -21,10 +24,12 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <map>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -45,7 +50,9 @@ using Clock = std::chrono::steady_clock;
 constexpr int kSongs = 10'000;
 constexpr int kTimeoutMs = 30'000;
 
-pid_t spawn(const std::vector<std::string> &args, const std::vector<std::string> &extraEnv, bool quiet)
+// `errorFile`: where standard error goes when quiet; /dev/null when empty.
+pid_t spawn(const std::vector<std::string> &args, const std::vector<std::string> &extraEnv, bool quiet,
+            const std::string &errorFile = {})
 {
     std::vector<char *> argv;
     for (const std::string &a : args)
@@ -70,7 +77,8 @@ pid_t spawn(const std::vector<std::string> &args, const std::vector<std::string>
     posix_spawn_file_actions_init(&actions);
     if (quiet) {
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.empty() ? "/dev/null" : errorFile.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
     }
     pid_t pid = -1;
     if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
@@ -251,10 +259,43 @@ struct Subject {
     QString settingsFile;   // rewritten before every launch; empty: none
     QByteArray settings;
     bool sound = false;     // also measure launch to the first sound
+    bool traced = false;    // tunora: its start-up stages are read from its standard error
     std::vector<double> ms;
     std::vector<double> frameMs;
     std::vector<double> soundMs;
+    // Stage name -> launch to that stage in each run, in the order first seen.
+    std::vector<std::string> stageOrder;
+    std::map<std::string, std::vector<double>> stageMs;
 };
+
+// The stages a traced run wrote, as launch to each in milliseconds; the first of a name counts.
+void readStages(const QString &path, Clock::time_point launched, Subject &s)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    const long long launchUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(launched.time_since_epoch()).count();
+    std::map<std::string, bool> seen;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine().trimmed();
+        if (!line.startsWith("tunora-startup "))
+            continue;
+        const QByteArray rest = line.mid(15);
+        const qsizetype space = rest.indexOf(' ');
+        bool ok = false;
+        const long long us = rest.left(space).toLongLong(&ok);
+        if (!ok || space < 0)
+            continue;
+        const std::string stage = rest.mid(space + 1).toStdString();
+        if (seen[stage])
+            continue;
+        seen[stage] = true;
+        if (std::find(s.stageOrder.begin(), s.stageOrder.end(), stage) == s.stageOrder.end())
+            s.stageOrder.push_back(stage);
+        s.stageMs[stage].push_back(double(us - launchUs) / 1000.0);
+    }
+}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
@@ -327,8 +368,8 @@ int main(int argc, char **argv)
     const QString settingsName = QStringLiteral(u"/初始化配置.ini");
 
     std::vector<Subject> subjects = {
-        {"minimal Qt window", {MINIMAL_WINDOW_BINARY}, {}, {}, false, {}, {}, {}},
-        {"Qt window with one label", {MINIMAL_WINDOW_BINARY, "--label"}, {}, {}, false, {}, {}, {}},
+        {"minimal Qt window", {MINIMAL_WINDOW_BINARY}, {}, {}, false, false, {}, {}, {}, {}, {}},
+        {"Qt window with one label", {MINIMAL_WINDOW_BINARY, "--label"}, {}, {}, false, false, {}, {}, {}, {}, {}},
     };
     // The settings file sits next to the executable: each case runs its own copy.
     for (qsizetype k = 0; k < programs.size(); ++k) {
@@ -342,9 +383,9 @@ int main(int argc, char **argv)
             }
         }
         subjects.push_back({name + ", empty settings file", {QFile::encodeName(emptyDir).toStdString() + "/tunora"},
-                            emptyDir + settingsName, QByteArray(), false, {}, {}, {}});
+                            emptyDir + settingsName, QByteArray(), false, true, {}, {}, {}, {}, {}});
         subjects.push_back({name + ", 10,000 songs, auto-play", {QFile::encodeName(songsDir).toStdString() + "/tunora"},
-                            songsDir + settingsName, songSettings, true, {}, {}, {}});
+                            songsDir + settingsName, songSettings, true, true, {}, {}, {}, {}, {}});
     }
 
     SessionBus bus;
@@ -368,6 +409,9 @@ int main(int argc, char **argv)
         "HOME=" + QFile::encodeName(home).toStdString(),
         "PULSE_SERVER=unix:" + QFile::encodeName(root.filePath(QStringLiteral("no-sound-server"))).toStdString(),
         "DBUS_SESSION_BUS_ADDRESS=" + bus.address};
+    std::vector<std::string> tracedEnv = env;
+    tracedEnv.push_back("TUNORA_STARTUP_TRACE=1");
+    const std::string traceFile = QFile::encodeName(root.filePath(QStringLiteral("stages.txt"))).toStdString();
 
     // One unmeasured round first: the page cache then holds every library for everyone.
     for (int round = -1; round < runs; ++round) {
@@ -377,7 +421,7 @@ int main(int argc, char **argv)
             display.drain();
             ::unlink(soundFile.constData());
             const auto launched = Clock::now();
-            const pid_t pid = spawn(s.command, env, true);
+            const pid_t pid = s.traced ? spawn(s.command, tracedEnv, true, traceFile) : spawn(s.command, env, true);
             if (pid <= 0) {
                 std::fprintf(stderr, "cannot start %s\n", s.command.front().c_str());
                 return 1;
@@ -408,6 +452,8 @@ int main(int argc, char **argv)
                 s.frameMs.push_back(sinceLaunch(*framed, launched));
                 if (s.sound)
                     s.soundMs.push_back(sinceLaunch(*sounded, launched));
+                if (s.traced)
+                    readStages(QFile::decodeName(traceFile.c_str()), launched, s);
             }
         }
     }
@@ -430,6 +476,24 @@ int main(int argc, char **argv)
     for (const Subject &s : subjects) {
         if (s.sound)
             row("first sound, " + s.name, s.soundMs, base);
+    }
+    // Where the time goes: launch to each stage the program reached, in the order reached.
+    for (const Subject &s : subjects) {
+        if (!s.traced)
+            continue;
+        // The program's own stages beside what this program saw, by their median.
+        std::vector<std::pair<std::string, std::vector<double>>> stages;
+        for (const std::string &stage : s.stageOrder)
+            stages.emplace_back(stage, s.stageMs.at(stage));
+        stages.emplace_back("(seen) window mapped", s.ms);
+        stages.emplace_back("(seen) first frame drawn", s.frameMs);
+        if (s.sound)
+            stages.emplace_back("(heard) first sound", s.soundMs);
+        std::stable_sort(stages.begin(), stages.end(),
+                         [](const auto &a, const auto &b) { return median(a.second) < median(b.second); });
+        std::printf("stages, %s:\n", s.name.c_str());
+        for (const auto &[stage, ms] : stages)
+            std::printf("  stage %-40s %10.1f ms median (%zu runs)\n", stage.c_str(), median(ms), ms.size());
     }
     for (const Subject &s : subjects) {
         if (s.command.front() == MINIMAL_WINDOW_BINARY)

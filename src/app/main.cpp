@@ -11,6 +11,7 @@
 #include "app/startup/startupwork.h"
 #include "platform/engine/mpvplayer.h"
 #include "platform/files/hostpaths.h"
+#include "platform/startuptrace.h"
 #include "session/playbacksession.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ void reportEngineFailure(const QString &error)
 
 int main(int argc, char **argv)
 {
+    tunora::startupStage("process start");
     std::fesetenv(FE_DFL_ENV);
     const tunora::CommandLineAnswer commandLine = tunora::handleCommandLine(argc, argv);
     if (commandLine.exitCode)
@@ -50,6 +52,7 @@ int main(int argc, char **argv)
     // menu bar would also cost a session-bus round trip (or a bus start) before the window shows.
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
     QApplication app(argc, argv);
+    tunora::startupStage("QApplication made");
     probeConnection.release(); // Qt holds its own connection now
     QApplication::setApplicationName(QStringLiteral("tunora"));
     QApplication::setOrganizationName(QStringLiteral("tunora"));
@@ -60,6 +63,7 @@ int main(int argc, char **argv)
     // program's name on the session bus, one round trip (Qt's accessibility bridge connects
     // to the bus at start anyway).
     const tunora::SessionLaunch launch = tunora::launchInThisSession(commandLine.songFiles);
+    tunora::startupStage("session bus name");
     if (launch.outcome == tunora::SessionLaunch::HandedOver)
         return 0;
     if (launch.outcome == tunora::SessionLaunch::RunsAlone)
@@ -72,6 +76,7 @@ int main(int argc, char **argv)
     int exitCode = 0;
     {
         tunora::MainWindow window(session, desktop);
+        tunora::startupStage("window built");
         desktop.setParentWindow(&window);
         // Ends before the window: an engine that comes late is never attached once it is gone.
         tunora::StartupWork work;

@@ -4,6 +4,7 @@
 #include "platform/files/fileio.h"
 #include "platform/files/filenames.h"
 #include "platform/files/hostpaths.h"
+#include "platform/startuptrace.h"
 
 #include <QtGlobal>
 
@@ -66,7 +67,9 @@ void PlaybackSession::rescan()
 {
     m_settings.setSongFolder(m_songFolder);
     Q_EMIT songFolderChanged(m_songFolder);
-    setSongs(scanFolder(m_songFolder, m_settings.musicFormats()));
+    QList<FilePath> songs = scanFolder(m_songFolder, m_settings.musicFormats());
+    TUNORA_STARTUP_STAGE_ONCE("scan");
+    setSongs(std::move(songs));
 }
 
 void PlaybackSession::setSongs(QList<FilePath> songs)
@@ -189,7 +192,13 @@ bool PlaybackSession::open(const FilePath &path)
 void PlaybackSession::onOpenStateChanged(OpenState state)
 {
     if (state == OpenState::MediaFailed) {
-        m_unplayable.insert(m_songs.indexOf(m_player.currentSource()));
+        // A folder scanned under an extension listed twice holds each file twice: every
+        // copy of the failed file is as unplayable as the one the player opened.
+        const FilePath failed = m_player.currentSource();
+        for (int i = 0; i < m_songs.size(); ++i) {
+            if (m_songs[i] == failed)
+                m_unplayable.insert(i);
+        }
         return;
     }
     if (state != OpenState::MediaOpen)

@@ -324,25 +324,43 @@ TEST_F(Cutting, CutAllAndMergeCountTheRowsDoneInTheProgressDialog)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
+        WorkGate start;
         WorkGate rows;
+        window().cutting().setWorkGate(start.gate());
         window().cutting().setRowGate(rows.gate());
         const auto dialog = [this] { return window().findChild<QProgressDialog *>(u"cutProgress"_s); };
+        // The count names the row being worked on (the last once all are done), the bar
+        // counts the rows done.
+        const auto expectShown = [&](int row, int done) {
+            const QString expected = c.label + u"\n第 "_s + QString::number(row) + u" / 3 首"_s;
+            const auto bar = [&] { return dialog() ? dialog()->findChild<QProgressBar *>() : nullptr; };
+            // The last row shows the same count while it is cut and once it is done: the bar
+            // tells the two apart.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return dialog() && dialog()->labelText() == expected && bar() && bar()->value() == done; }, 5000))
+                << (dialog() ? dialog()->labelText().toStdString() : "no dialog");
+            ASSERT_NE(bar(), nullptr);
+            EXPECT_EQ(dialog()->labelText(), expected);
+            EXPECT_EQ(bar()->maximum(), 3);
+            EXPECT_EQ(bar()->value(), done);
+        };
         c.button->click();
+        {
+            SCOPED_TRACE("before the first row");
+            ASSERT_TRUE(start.waitEntered());
+            expectShown(1, 0);
+            start.release();
+        }
         for (int done = 1; done <= 3; ++done) {
             SCOPED_TRACE("after row " + std::to_string(done));
             ASSERT_TRUE(rows.waitEntered());
-            const QString expected = c.label + u"\n第 "_s + QString::number(done) + u" / 3 首"_s;
-            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog() && dialog()->labelText() == expected; }, 5000))
-                << (dialog() ? dialog()->labelText().toStdString() : "no dialog");
-            const QProgressBar *bar = dialog() ? dialog()->findChild<QProgressBar *>() : nullptr;
-            ASSERT_NE(bar, nullptr);
-            EXPECT_EQ(bar->maximum(), 3);
-            EXPECT_EQ(bar->value(), done);
+            expectShown(qMin(done + 1, 3), done);
             rows.release();
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !window().cutting().isBusy(); }, 20000));
         EXPECT_EQ(rows.passes(), 3);
         EXPECT_EQ(dialog(), nullptr);
+        window().cutting().setWorkGate({});
         window().cutting().setRowGate({});
     }
     expectMessages({{u"剪切成功：2首。剪切失败：1首！"_s, MessageStyle::Information, u"提示"_s},

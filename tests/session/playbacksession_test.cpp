@@ -176,3 +176,35 @@ TEST_F(Session, OpeningFilesPlaysTheFirstThatOpensAndRefusesTheOthersWithAReason
 
     EXPECT_FALSE(session.openFiles({}));
 }
+
+// An extension listed twice lists each file twice. In a folder where nothing plays, started
+// from the lower copy of a file, each file is tried once in either mode and then playback
+// stops: a failed file's other copy counts as tried too, so no pick goes back to it.
+TEST_F(Session, AFolderOfUnplayableFilesListedTwiceIsTriedOnceThroughAndStops)
+{
+    SongFolder songs;
+    songs.addFiles({QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")});
+    writeFormats(QStringLiteral("mp3,mp3"));
+    session.useSongFolder(FilePath(songs.path()));
+    ASSERT_EQ(session.songs().size(), 6);
+    player.unplayable = session.songs();
+    const int lowerCopy = int(session.songs().size()) - 1;
+    ASSERT_LT(session.songs().indexOf(session.songs()[lowerCopy]), lowerCopy);
+
+    // The random picks differ from run to run: enough runs that a pick of a copy shows.
+    for (PlayMode mode : {PlayMode::Loop, PlayMode::Random}) {
+        session.setPlayMode(mode);
+        for (int run = 0; run < (mode == PlayMode::Random ? 40 : 1); ++run) {
+            SCOPED_TRACE(std::string(mode == PlayMode::Random ? "random, run " : "loop, run ") + std::to_string(run));
+            player.clearLog();
+            session.playItem(lowerCopy);
+            const QStringList failures = player.log().filter(QStringLiteral("failed "));
+            QSet<QString> tried;
+            for (const QString &failure : failures)
+                tried.insert(session.songs().at(failure.section(u' ', 1).toInt()).text());
+            EXPECT_EQ(failures.size(), 3) << player.log().join(u',').toStdString();
+            EXPECT_EQ(tried.size(), 3);
+            EXPECT_EQ(player.playState(), PlayState::Stopped);
+        }
+    }
+}

@@ -25,6 +25,11 @@ void FakePlayer::finishCurrentByItself()
         Q_EMIT advancingByItself();
     if (switches != m_switches)
         return; // a handler played another item
+    if (unplayable.contains(m_playlist.at(m_current))) {
+        fail();
+        return;
+    }
+    m_failedInRound.clear();
     emitMediaOpen();
     emitPlayState(PlayState::Playing);
 }
@@ -33,6 +38,7 @@ void FakePlayer::setPlaylist(const QList<FilePath> &paths)
 {
     m_playlist = paths;
     m_current = -1;
+    m_failedInRound.clear();
 }
 
 void FakePlayer::playItem(int index)
@@ -93,11 +99,39 @@ void FakePlayer::open(int index)
     ++m_switches;
     m_current = index;
     m_position = 0;
+    if (unplayable.contains(m_playlist.at(index))) {
+        m_state = PlayState::Transitioning;
+        if (synchronousEvents)
+            fail();
+        return;
+    }
     m_state = PlayState::Playing;
     if (synchronousEvents) {
+        m_failedInRound.clear();
         emitMediaOpen();
         emitPlayState(PlayState::Playing);
     }
+}
+
+void FakePlayer::fail()
+{
+    m_log.append(QStringLiteral(u"failed ") + QString::number(m_current));
+    const quint64 switches = m_switches;
+    Q_EMIT openStateChanged(OpenState::MediaFailed);
+    if (switches != m_switches)
+        return; // a handler played another item
+    const FilePath failed = m_playlist.at(m_current);
+    for (int i = 0; i < m_playlist.size(); ++i) {
+        if (m_playlist.at(i) == failed)
+            m_failedInRound.insert(i);
+    }
+    if (m_failedInRound.size() < m_playlist.size()) {
+        finishCurrentByItself();
+        return;
+    }
+    m_failedInRound.clear();
+    m_position = 0;
+    emitPlayState(PlayState::Stopped);
 }
 
 void FakePlayer::changeState(PlayState state)

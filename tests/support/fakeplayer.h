@@ -2,6 +2,7 @@
 
 #include "platform/engine/mediaplayer.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,10 @@ public:
     using MediaPlayer::MediaPlayer;
 
     bool synchronousEvents = true;
+    // Files that do not open: each switch to one reports MediaFailed ("failed <index>" in
+    // the log) and moves on by itself as a finished song does, unless a handler played
+    // another item; once every item failed (each copy of a failed file counting) it stops.
+    QList<FilePath> unplayable;
 
     QStringList log() const { return m_log; }
     void clearLog() { m_log.clear(); }
@@ -63,11 +68,13 @@ public:
 
 private:
     void open(int index);
+    void fail();
     void changeState(PlayState state);
 
     QList<FilePath> m_playlist;
     quint64 m_switches = 0;
     QStringList m_log;
+    QSet<int> m_failedInRound;
     int m_current = -1;
     PlayState m_state = PlayState::Undefined;
     double m_position = 0;

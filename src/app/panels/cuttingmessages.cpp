@@ -86,7 +86,9 @@ std::optional<Notice> mergeNotice(const MergeOutcome &outcome, const FilePath &w
 
 QString rowProgressText(int rowsDone, int rows)
 {
-    return QStringLiteral(u"第 ") + QString::number(rowsDone) + QStringLiteral(u" / ") + QString::number(rows)
+    // The row being worked on, which is the one after those done; the last once all are.
+    const int row = qMin(rowsDone + 1, rows);
+    return QStringLiteral(u"第 ") + QString::number(row) + QStringLiteral(u" / ") + QString::number(rows)
         + QStringLiteral(u" 首");
 }
 

@@ -16,6 +16,7 @@
 #include "marking/endmarktimer.h"
 #include "app/desktop/desktop.h"
 #include "platform/engine/mediaplayer.h"
+#include "platform/startuptrace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -85,16 +86,20 @@ void MainWindow::startUp()
     // Where a window asked to start minimised would open anyway (Wayland ignores the state
     // until the window is mapped), it is shown and then minimised as a user would.
     m_minimiseOnFirstFrame = startMinimised && !m_context.desktop.minimisesUnshownWindows();
+    startupStage("settings read");
 
     // The window goes on the screen before the folder is scanned: everything below is done
     // before it is first painted, so it shows the scanned list in its first frame.
     if (!startMinimised || m_minimiseOnFirstFrame) {
         show();
+        startupStage("window shown");
         QTimer::singleShot(kFirstFrameWaitMs, this, &MainWindow::markFirstShown);
     }
 
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         session.useSongFolder(folder);
+        startupStage("list filled");
+    }
     session.setPlayMode(mode);
 
     if (startMinimised)
@@ -107,6 +112,7 @@ void MainWindow::startUp()
         m_ui.autoPlayItem->setChecked(true);
         session.next();
         m_context.player.play();
+        startupStage("song chosen");
     }
 
     if (!startMinimised || m_minimiseOnFirstFrame)
@@ -125,8 +131,10 @@ void MainWindow::startUp()
 void MainWindow::paintEvent(QPaintEvent *event)
 {
     QMainWindow::paintEvent(event);
-    if (!m_firstShown)
+    if (!m_firstShown) {
+        startupStage("first paint");
         QTimer::singleShot(0, this, &MainWindow::markFirstShown);
+    }
 }
 
 void MainWindow::markFirstShown()
@@ -134,6 +142,7 @@ void MainWindow::markFirstShown()
     if (m_firstShown)
         return;
     m_firstShown = true;
+    startupStage("first frame shown");
     giveWindowIcon();
     if (m_minimiseOnFirstFrame) {
         m_minimiseOnFirstFrame = false;

@@ -1,5 +1,7 @@
 #include "mpvhandle.h"
 
+#include "platform/startuptrace.h"
+
 #include <clocale>
 #include <cstring>
 
@@ -66,6 +68,7 @@ std::unique_ptr<MpvHandle> MpvHandle::open(QString *error, const QString &librar
     const std::optional<LibMpv> api = loadLibMpv(library, error);
     if (!api)
         return std::unique_ptr<MpvHandle>();
+    startupStage("engine library loaded");
     mpv_handle *raw = api->create();
     if (!raw)
         return fail(QStringLiteral(u"The media engine (libmpv) could not be created."));
@@ -81,6 +84,7 @@ std::unique_ptr<MpvHandle> MpvHandle::open(QString *error, const QString &librar
         api->setOptionString(raw, option.name, option.value);
     if (const int result = api->initialize(raw); result < 0)
         return fail(QStringLiteral(u"The media engine could not start: ") + QString::fromUtf8(api->errorString(result)));
+    startupStage("engine created");
     return handle;
 }
 

@@ -3,6 +3,7 @@
 #include "mpvhandle.h"
 
 #include "platform/files/filenames.h"
+#include "platform/startuptrace.h"
 
 #include <QByteArray>
 #include <QMetaObject>
@@ -73,6 +74,7 @@ void MpvPlayer::attach(std::unique_ptr<MpvHandle> handle)
     if (m_mpv || !handle)
         return;
     m_mpv = std::move(handle);
+    startupStage("engine attached");
     mpv().observeProperty(this->handle(), kTimePosId, "time-pos", MPV_FORMAT_DOUBLE);
     // Yes while the engine does not advance: paused, waiting for data, seeking or idle.
     mpv().observeProperty(this->handle(), kCoreIdleId, "core-idle", MPV_FORMAT_FLAG);
@@ -143,6 +145,7 @@ void MpvPlayer::onStartFile(std::int64_t entryId)
 
 void MpvPlayer::onFileLoaded()
 {
+    TUNORA_STARTUP_STAGE_ONCE("file opened");
     if (m_loadId < 0 || m_startedId != m_loadId)
         return; // a file that was replaced while it loaded
     m_open = true;
@@ -174,6 +177,7 @@ void MpvPlayer::onPlaybackRestart()
     if (!arrived)
         return;
     m_clock.release(position);
+    TUNORA_STARTUP_STAGE_ONCE("audio out");
     m_played = true;
     m_endedUnplayed.clear();
 }
@@ -209,8 +213,14 @@ void MpvPlayer::loadFailed()
 
 void MpvPlayer::moveOnAfterEnd()
 {
-    if (!m_played && m_index >= 0)
-        m_endedUnplayed.insert(m_index);
+    if (!m_played && m_index >= 0) {
+        // Every copy of the file counts (an extension listed twice lists each file twice),
+        // so a round of a folder where nothing plays tries each file once.
+        for (int i = 0; i < m_playlist.size(); ++i) {
+            if (m_playlist[i] == m_currentPath)
+                m_endedUnplayed.insert(i);
+        }
+    }
     if (m_endedUnplayed.size() < m_playlist.size()) {
         advanceByItself();
         return;

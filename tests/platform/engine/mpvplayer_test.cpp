@@ -253,16 +253,20 @@ TEST_F(UnplayableFiles, WhenNothingPlaysThePlayerStopsAfterOneRound)
         const char *what;
         QList<int> picks; // the random advance's picks, none in loop mode
         int tries;
+        bool twice = false; // each file listed twice, as an extension listed twice lists it
     };
     const Case cases[] = {
         {"loop", {}, 3},
         // A pick of a file that failed before counts, but only every file failed ends it.
         {"random", {0, 0, 2, 1, 1}, 4},
+        // A failed file's other copy counts as tried with it.
+        {"loop, each file twice", {}, 3, true},
+        {"random, each file twice", {3, 5}, 3, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         log().clear();
-        player().setPlaylist(filePaths(bad));
+        player().setPlaylist(filePaths(c.twice ? bad + bad : bad));
         QList<int> picks = c.picks;
         QObject context;
         QObject::connect(&player(), &MediaPlayer::playStateChanged, &context, [&](PlayState state) {
