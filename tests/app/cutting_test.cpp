@@ -1,7 +1,7 @@
 #include "support/songfolder.h"
 #include "support/windowfixture.h"
 
-#include "app/panels/cuttinghandlers.h"
+#include "app/handlers/cuttinghandlers.h"
 #include "app/controls/listselection.h"
 #include "cutting/songfiles.h"
 #include "songlistrows.h"

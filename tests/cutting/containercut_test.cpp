@@ -1,6 +1,6 @@
 #include "cutting/container.h"
 #include "cutting/cutengine.h"
-#include "app/panels/cuttingmessages.h"
+#include "app/handlers/cuttingmessages.h"
 #include "cutting/mergeengine.h"
 
 #include "decodedaudio.h"

@@ -1,4 +1,4 @@
-#include "app/panels/cuttingmessages.h"
+#include "app/handlers/cuttingmessages.h"
 
 #include "cutting/streamcopy.h"
 #include "platform/files/filenames.h"
