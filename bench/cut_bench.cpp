@@ -8,9 +8,9 @@
 
 #include "cutting/cutengine.h"
 #include "cutting/mergeengine.h"
-#include "cutting/sourcesegment.h"
-#include "platform/files/filenames.h"
+#include "formats/sourcesegment.h"
 #include "platform/files/fileio.h"
+#include "platform/files/filenames.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -8,7 +8,7 @@
 
 #include "fuzzcheck.h"
 
-#include "cutting/aacblock.h"
+#include "formats/aac/aacblock.h"
 
 #include <algorithm>
 #include <cstddef>

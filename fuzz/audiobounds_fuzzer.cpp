@@ -8,10 +8,10 @@
 #include "fuzzcheck.h"
 #include "memoryfile.h"
 
-#include "cutting/audiobounds.h"
-#include "cutting/mpegjoints.h"
-#include "cutting/mpegsegment.h"
-#include "cutting/segment.h"
+#include "formats/mpeg/audiobounds.h"
+#include "formats/mpeg/mpegjoints.h"
+#include "formats/mpeg/mpegsegment.h"
+#include "formats/segment.h"
 #include "platform/files/fileio.h"
 
 #include <QByteArray>

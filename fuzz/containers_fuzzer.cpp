@@ -8,11 +8,11 @@
 #include "fuzzcheck.h"
 #include "memoryfile.h"
 
-#include "cutting/asflayout.h"
-#include "cutting/asfpacket.h"
-#include "cutting/asfstretch.h"
-#include "cutting/container.h"
-#include "cutting/wavlayout.h"
+#include "formats/asf/asflayout.h"
+#include "formats/asf/asfpacket.h"
+#include "formats/asf/asfstretch.h"
+#include "formats/container.h"
+#include "formats/wav/wavlayout.h"
 #include "platform/files/fileio.h"
 
 #include <cstddef>

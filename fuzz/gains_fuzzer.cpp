@@ -7,9 +7,9 @@
 
 #include "fuzzcheck.h"
 
-#include "cutting/layer3sideinfo.h"
-#include "cutting/mpeggain.h"
-#include "cutting/wavgain.h"
+#include "effects/mpeggain.h"
+#include "effects/wavgain.h"
+#include "formats/mpeg/layer3sideinfo.h"
 
 #include <QByteArray>
 

@@ -9,11 +9,11 @@
 #include "fuzzcheck.h"
 #include "memoryfile.h"
 
-#include "cutting/streamcopylibav.h"
-#include "cutting/streamdecode.h"
 #include "overview/loudnessenvelope.h"
 #include "overview/mpegestimate.h"
 #include "platform/files/fileio.h"
+#include "streamcopy/streamcopylibav.h"
+#include "streamcopy/streamdecode.h"
 
 #include <atomic>
 #include <cmath>

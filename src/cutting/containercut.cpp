@@ -1,9 +1,10 @@
-#include "containercut.h"
+#include "cutting/containercut.h"
 
-#include "asfcut.h"
-#include "sourcesegment.h"
-#include "streamcopy.h"
-#include "wavlayout.h"
+#include "formats/asf/asfcut.h"
+#include "formats/containerfacts.h"
+#include "formats/sourcesegment.h"
+#include "formats/wav/wavlayout.h"
+#include "streamcopy/streamcopy.h"
 
 #include "platform/files/fileio.h"
 
@@ -25,13 +26,22 @@ ContainerCut copyThrough(const ReadFile &source, MarkedSpan span, const char *de
     return written(out.write(copy.bytes.constData(), copy.bytes.size()));
 }
 
+// Through the container's muxer, then its fallback where the first wrote nothing.
+ContainerCut copyThrough(const ReadFile &source, MarkedSpan span, const ContainerFacts &facts, AtomicFileWriter &out)
+{
+    const ContainerCut cut = copyThrough(source, span, facts.demuxer, facts.muxer, out);
+    return cut == ContainerCut::Failed && facts.fallbackMuxer && out.ok() && out.size() == 0
+        ? copyThrough(source, span, facts.demuxer, facts.fallbackMuxer, out)
+        : cut;
+}
+
 ContainerCut cutWav(const ReadFile &source, MarkedSpan span, AtomicFileWriter &out)
 {
     const std::optional<WavLayout> layout = parseWav(source);
     if (!layout)
         return ContainerCut::Failed;
     if (!layout->plainSamples)
-        return copyThrough(source, span, "wav", "wav", out);
+        return copyThrough(source, span, containerFacts(Container::Wav), out);
     const SegmentRange stretch = wavStretch(*layout, span);
     if (stretch.empty())
         return ContainerCut::Empty;
@@ -49,26 +59,15 @@ ContainerCut cutContainer(Container container, const ReadFile &source, MarkedSpa
 {
     if (span.empty())
         return ContainerCut::Empty;
-    switch (container) {
-    case Container::Wav:
+    // The containers the program writes itself; the rest go through their muxer, if they have one.
+    if (container == Container::Wav)
         return cutWav(source, span, out);
-    case Container::Asf:
+    if (container == Container::Asf)
         return cutAsf(source, span, out);
-    case Container::Flac:
-        return copyThrough(source, span, "flac", "flac", out);
-    case Container::Ogg:
-        return copyThrough(source, span, "ogg", "ogg", out);
-    case Container::Mp4: {
-        // M4A first; the wider MP4 for codecs an M4A cannot hold.
-        const ContainerCut cut = copyThrough(source, span, "mov", "ipod", out);
-        return cut == ContainerCut::Failed && out.ok() && out.size() == 0
-            ? copyThrough(source, span, "mov", "mp4", out)
-            : cut;
-    }
-    case Container::Unrecognised:
-        break;
-    }
-    return ContainerCut::Failed;
+    const ContainerFacts &facts = containerFacts(container);
+    if (container == Container::Unrecognised || !facts.muxer)
+        return ContainerCut::Failed;
+    return copyThrough(source, span, facts, out);
 }
 
 } // namespace tunora

@@ -1,11 +1,12 @@
-#include "cutengine.h"
+#include "cutting/cutengine.h"
 
-#include "container.h"
-#include "containercut.h"
-#include "rowsegment.h"
-#include "shapeoutput.h"
-#include "songfile.h"
-#include "xingframe.h"
+#include "cutting/containercut.h"
+#include "cutting/rowsegment.h"
+#include "cutting/songfile.h"
+#include "effects/shapeoutput.h"
+#include "formats/container.h"
+#include "formats/containerfacts.h"
+#include "formats/mpeg/xingframe.h"
 
 #include <ranges>
 
@@ -41,22 +42,8 @@ CutOutcome cutUnrecognised(const SongRow &row, ReadFile source, const OutputDirs
         return CutOutcome::WriteFailed;
     if (copyRowSegment(segment, writing, out) != CopyResult::Copied)
         return CutOutcome::WriteFailed;
-    applied = shapeOutput(out, OutputKind::Mpeg, effects);
+    applied = shapeOutput(out, containerFacts(Container::Unrecognised).output, effects);
     return commitCut(row, out, dirs);
-}
-
-OutputKind outputKindOf(Container container)
-{
-    switch (container) {
-    case Container::Wav:
-        return OutputKind::Wav;
-    case Container::Flac:
-        return OutputKind::Flac;
-    case Container::Mp4:
-        return OutputKind::Aac;
-    default:
-        return OutputKind::Other;
-    }
 }
 
 CutOutcome cutAsContainer(const SongRow &row, Container container, const ReadFile &source, const OutputDirs &dirs,
@@ -74,7 +61,7 @@ CutOutcome cutAsContainer(const SongRow &row, Container container, const ReadFil
     case ContainerCut::Written:
         break;
     }
-    applied = shapeOutput(out, outputKindOf(container), effects);
+    applied = shapeOutput(out, containerFacts(container).output, effects);
     return commitCut(row, out, dirs);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "output.h"
-#include "rowprogress.h"
-#include "ringtoneeffects.h"
-#include "segment.h"
+#include "cutting/output.h"
+#include "cutting/rowprogress.h"
+#include "effects/ringtoneeffects.h"
+#include "formats/segment.h"
 
 #include "platform/files/filepath.h"
 

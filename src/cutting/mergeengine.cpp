@@ -1,11 +1,11 @@
-#include "mergeengine.h"
+#include "cutting/mergeengine.h"
 
-#include "container.h"
-#include "mpegjoints.h"
-#include "rowsegment.h"
-#include "shapeoutput.h"
-#include "songfile.h"
-#include "xingframe.h"
+#include "cutting/rowsegment.h"
+#include "cutting/songfile.h"
+#include "effects/shapeoutput.h"
+#include "formats/container.h"
+#include "formats/mpeg/mpegjoints.h"
+#include "formats/mpeg/xingframe.h"
 
 #include <functional>
 #include <optional>

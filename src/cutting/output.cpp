@@ -1,4 +1,4 @@
-#include "output.h"
+#include "cutting/output.h"
 
 #include "platform/files/fileio.h"
 

@@ -1,7 +1,7 @@
-#include "rowsegment.h"
+#include "cutting/rowsegment.h"
 
-#include "audiobounds.h"
-#include "mpegframecopy.h"
+#include "formats/mpeg/audiobounds.h"
+#include "formats/mpeg/mpegframecopy.h"
 
 #include <utility>
 

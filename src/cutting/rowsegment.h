@@ -1,8 +1,8 @@
 #pragma once
 
-#include "mpegjoints.h"
-#include "mpegsegment.h"
-#include "sourcesegment.h"
+#include "formats/mpeg/mpegjoints.h"
+#include "formats/mpeg/mpegsegment.h"
+#include "formats/sourcesegment.h"
 
 #include <optional>
 

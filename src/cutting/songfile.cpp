@@ -1,4 +1,4 @@
-#include "songfile.h"
+#include "cutting/songfile.h"
 
 namespace tunora {
 

@@ -1,6 +1,6 @@
 #include "loudnessenvelope.h"
 
-#include "cutting/streamdecode.h"
+#include "streamcopy/streamdecode.h"
 
 #include <algorithm>
 #include <cmath>

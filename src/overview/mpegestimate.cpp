@@ -1,8 +1,9 @@
 #include "mpegestimate.h"
 
-#include "cutting/audiobounds.h"
-#include "cutting/layer3sideinfo.h"
-#include "cutting/mpegframes.h"
+#include "effects/gainstep.h"
+#include "formats/mpeg/audiobounds.h"
+#include "formats/mpeg/layer3sideinfo.h"
+#include "formats/mpeg/mpegframes.h"
 
 #include <algorithm>
 #include <array>
@@ -18,7 +19,6 @@ namespace {
 // (log2 RMS = (gain - 210) / 4 + 1.5 log2(bits) + c, c from -9 to +3.5 by the kind of sound,
 // a spread of 0.5 to 0.7 within a song). The strip draws an overview against its own loudest
 // column, so the lowest c is taken: no song's estimate reaches 1 and is flattened there.
-constexpr double kGainStepsPerDoubling = 4;
 constexpr int kUnitGain = 210;
 constexpr double kBitsExponent = 1.5;
 constexpr double kOffset = -12;

@@ -2,12 +2,12 @@
 
 #include "loudnessenvelope.h"
 #include "mpegestimate.h"
-#include "songdemuxer.h"
 
-#include "cutting/container.h"
-#include "cutting/streamdecode.h"
-#include "cutting/wavlayout.h"
+#include "formats/container.h"
+#include "formats/containerfacts.h"
+#include "formats/wav/wavlayout.h"
 #include "platform/files/fileio.h"
+#include "streamcopy/streamdecode.h"
 
 #include <algorithm>
 #include <chrono>

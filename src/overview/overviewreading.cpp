@@ -1,11 +1,11 @@
 #include "overviewreading.h"
 
 #include "loudnessenvelope.h"
-#include "songdemuxer.h"
 
-#include "cutting/container.h"
-#include "cutting/streamdecode.h"
+#include "formats/container.h"
+#include "formats/containerfacts.h"
 #include "platform/files/fileio.h"
+#include "streamcopy/streamdecode.h"
 
 #include <thread>
 

@@ -2,7 +2,7 @@
 
 #include "playmode.h"
 
-#include "cutting/ringtoneeffects.h"
+#include "effects/ringtoneeffects.h"
 #include "library/folderscan.h"
 #include "platform/files/filepath.h"
 #include "platform/settings/settingsfile.h"

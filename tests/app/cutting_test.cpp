@@ -1,10 +1,10 @@
 #include "support/songfolder.h"
 #include "support/windowfixture.h"
 
-#include "app/handlers/cuttinghandlers.h"
 #include "app/controls/listselection.h"
-#include "cutting/songfiles.h"
+#include "app/handlers/cuttinghandlers.h"
 #include "songlistrows.h"
+#include "support/songfiles.h"
 
 #include <QAction>
 #include <QApplication>

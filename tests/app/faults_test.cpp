@@ -1,8 +1,8 @@
 // The window under bad input and faults: broken settings files at start-up, song files
 // that are not songs or go away before the cut, awkward file names, outputs that cannot
 // be written, and libraries far larger than usual. Nothing may be lost, nothing may hang.
-#include "cutting/songfiles.h"
 #include "support/filesizelimit.h"
+#include "support/songfiles.h"
 #include "support/songfolder.h"
 #include "support/windowfixture.h"
 

@@ -8,9 +8,9 @@
 
 #include "app/controls/listselection.h"
 #include "app/controls/seekstrip.h"
-#include "cutting/songfiles.h"
-#include "overview/loudsongs.h"
 #include "marking/songlistmodel.h"
+#include "overview/loudsongs.h"
+#include "support/songfiles.h"
 
 #include <QAccessible>
 #include <QAction>

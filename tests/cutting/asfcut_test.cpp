@@ -1,10 +1,10 @@
-#include "cutting/asfpacket.h"
-#include "cutting/byteorder.h"
-#include "cutting/container.h"
 #include "cutting/cutengine.h"
+#include "formats/asf/asfpacket.h"
+#include "formats/byteorder.h"
+#include "formats/container.h"
 
-#include "decodedaudio.h"
-#include "songfiles.h"
+#include "support/decodedaudio.h"
+#include "support/songfiles.h"
 
 #include <QProcess>
 #include <QtEndian>

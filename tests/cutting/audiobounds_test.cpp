@@ -1,7 +1,7 @@
-#include "cutting/audiobounds.h"
 #include "cutting/cutengine.h"
+#include "formats/mpeg/audiobounds.h"
 
-#include "songfiles.h"
+#include "support/songfiles.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
-#include "cutting/container.h"
-#include "cutting/cutengine.h"
 #include "app/handlers/cuttingmessages.h"
+#include "cutting/cutengine.h"
 #include "cutting/mergeengine.h"
+#include "formats/container.h"
 
-#include "decodedaudio.h"
-#include "songfiles.h"
+#include "support/decodedaudio.h"
+#include "support/songfiles.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,9 +1,9 @@
-#include "cutting/cutengine.h"
 #include "app/handlers/cuttingmessages.h"
+#include "cutting/cutengine.h"
 
 #include "platform/files/filenames.h"
-#include "songfiles.h"
 #include "support/filesizelimit.h"
+#include "support/songfiles.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "cutting/cutengine.h"
 #include "cutting/mergeengine.h"
 
-#include "songfiles.h"
+#include "support/songfiles.h"
 
 #include <QCryptographicHash>
 #include <QFile>

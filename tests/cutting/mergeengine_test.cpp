@@ -1,7 +1,7 @@
 #include "app/handlers/cuttingmessages.h"
 #include "cutting/mergeengine.h"
 
-#include "songfiles.h"
+#include "support/songfiles.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

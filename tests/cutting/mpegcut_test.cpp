@@ -1,14 +1,14 @@
-#include "cutting/audiobounds.h"
 #include "cutting/cutengine.h"
-#include "cutting/infoconstantrate.h"
-#include "cutting/layer3sideinfo.h"
 #include "cutting/mergeengine.h"
-#include "cutting/mpegframes.h"
-#include "cutting/mpegheader.h"
+#include "formats/mpeg/audiobounds.h"
+#include "formats/mpeg/infoconstantrate.h"
+#include "formats/mpeg/layer3sideinfo.h"
+#include "formats/mpeg/mpegframes.h"
+#include "formats/mpeg/mpegheader.h"
 
-#include "decodedaudio.h"
-#include "songfiles.h"
-#include "steptone.h"
+#include "support/decodedaudio.h"
+#include "support/songfiles.h"
+#include "support/steptone.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>

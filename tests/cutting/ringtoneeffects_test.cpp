@@ -1,11 +1,11 @@
-#include "exactsamples.h"
-#include "levelcurve.h"
-#include "songfiles.h"
+#include "support/exactsamples.h"
+#include "support/levelcurve.h"
+#include "support/songfiles.h"
 
 #include "cutting/cutengine.h"
 #include "cutting/mergeengine.h"
-#include "cutting/layer3sideinfo.h"
-#include "cutting/mpeggain.h"
+#include "effects/mpeggain.h"
+#include "formats/mpeg/layer3sideinfo.h"
 
 #include <QProcess>
 #include <QTemporaryDir>

@@ -6,8 +6,8 @@
 //
 //   tunora_heard_seconds <file>
 
-#include "cutting/decodedaudio.h"
-#include "cutting/steptone.h"
+#include "support/decodedaudio.h"
+#include "support/steptone.h"
 
 #include <QCoreApplication>
 

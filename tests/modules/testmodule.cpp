@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #ifdef STREAM_COPY_ABI
-#include "cutting/streamcopyabi.h" // the version numbers of the stream-copy module
+#include "streamcopy/streamcopyabi.h" // the version numbers of the stream-copy module
 #endif
 
 #define TEST_EXPORT extern "C" __attribute__((visibility("default")))

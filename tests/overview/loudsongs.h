@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cutting/decodedaudio.h"
-#include "cutting/madesongs.h"
+#include "support/decodedaudio.h"
+#include "support/madesongs.h"
 
 #include "overview/songoverview.h"
 #include "platform/files/filepath.h"

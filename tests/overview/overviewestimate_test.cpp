@@ -2,10 +2,10 @@
 // sound to show where the loud part is, and marked as an estimate.
 #include "overview/loudsongs.h"
 
-#include "cutting/songfiles.h"
 #include "overview/overviewestimate.h"
 #include "overview/overviewreading.h"
 #include "platform/files/filepath.h"
+#include "support/songfiles.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -2,11 +2,11 @@
 // it follows the decoded sound, read in one stretch or in two side by side.
 #include "overview/loudsongs.h"
 
-#include "cutting/songfiles.h"
-#include "cutting/streamdecode.h"
 #include "overview/loudnessenvelope.h"
 #include "overview/overviewreading.h"
 #include "platform/files/filepath.h"
+#include "streamcopy/streamdecode.h"
+#include "support/songfiles.h"
 
 using namespace tunora;
 using namespace tunora::testing;

@@ -2,9 +2,9 @@
 // again is shown at once, and one changed on disk is read again.
 #include "overview/loudsongs.h"
 
-#include "cutting/songfiles.h"
 #include "overview/songoverviews.h"
 #include "platform/files/filepath.h"
+#include "support/songfiles.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 #include "app/handlers/cuttingmessages.h"
 
-#include "cutting/streamcopy.h"
 #include "platform/files/filenames.h"
+#include "streamcopy/streamcopy.h"
 
 namespace tunora {
 

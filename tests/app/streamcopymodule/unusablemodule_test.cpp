@@ -5,10 +5,10 @@
 #include "support/windowfixture.h"
 
 #include "app/controls/listselection.h"
-#include "cutting/songfiles.h"
-#include "cutting/streamcopyabi.h"
-#include "platform/files/programmodule.h"
 #include "app/songlistrows.h"
+#include "platform/files/programmodule.h"
+#include "streamcopy/streamcopyabi.h"
+#include "support/songfiles.h"
 
 #include <QDir>
 #include <QPushButton>
