@@ -14,11 +14,12 @@
 // Usage: tunora_endmark_bench [song.mp3]
 // Without a song, a 70 s tone is made with sox and lame in a temporary folder.
 
-#include "library/songlistmodel.h"
+#include "marking/ringtonesession.h"
 #include "marking/endmarkplan.h"
 #include "marking/endmarktimer.h"
 #include "platform/engine/mpvplayer.h"
 #include "platform/numbers/numbers.h"
+#include "session/playbacksession.h"
 
 #include "marking/recordingplayer.h"
 
@@ -101,7 +102,7 @@ double cpuSeconds()
 // on every tick.
 class PollTimer : public QObject {
 public:
-    PollTimer(MediaPlayer &player, const SongListModel &songs, QString song)
+    PollTimer(MediaPlayer &player, const RingtoneSession &songs, QString song)
         : m_player(player), m_songs(songs), m_song(std::move(song))
     {
         m_timer.setTimerType(Qt::PreciseTimer);
@@ -110,7 +111,7 @@ public:
             const int row = m_songs.rowOfSong(m_song);
             if (row < 0)
                 return;
-            if (endMarkReached(m_player.currentPosition(), numberFromText(m_songs.cell(row, SongListModel::End)))) {
+            if (endMarkReached(m_player.currentPosition(), numberFromText(m_songs.cell(row, MarkedRow::End)))) {
                 m_timer.stop();
                 m_player.stop();
             }
@@ -120,7 +121,7 @@ public:
 
 private:
     MediaPlayer &m_player;
-    const SongListModel &m_songs;
+    const RingtoneSession &m_songs;
     QString m_song;
     QTimer m_timer;
 };
@@ -130,7 +131,7 @@ private:
 // play-state and open-state events; a seek is seen only by the 100 ms poll.
 class MarkPlannedTimer : public QObject {
 public:
-    MarkPlannedTimer(MediaPlayer &player, const SongListModel &songs, QString song)
+    MarkPlannedTimer(MediaPlayer &player, const RingtoneSession &songs, QString song)
         : m_player(player), m_songs(songs), m_song(std::move(song))
     {
         m_timer.setSingleShot(true);
@@ -166,7 +167,7 @@ private:
             return;
         }
         const double position = m_player.currentPosition();
-        const float endMark = numberFromText(m_songs.cell(row, SongListModel::End));
+        const float endMark = numberFromText(m_songs.cell(row, MarkedRow::End));
         if (endMarkReached(position, endMark)) {
             disarm();
             m_player.stop();
@@ -181,7 +182,7 @@ private:
     }
 
     MediaPlayer &m_player;
-    const SongListModel &m_songs;
+    const RingtoneSession &m_songs;
     QString m_song;
     QTimer m_timer;
     bool m_armed = false;
@@ -234,10 +235,14 @@ int main(int argc, char **argv)
     player.setPlaylist({FilePath(song)});
 
     const QString name = QFileInfo(song).fileName();
-    SongListModel songs;
+    // The sessions the program has over the player: the rows and the current song are the
+    // ringtone session's.
+    PlaybackSession playback(player, FilePath(dir.path()));
+    RingtoneSession songs(playback);
     songs.insertSong(0, name);
+    songs.setCurrentSongName(name);
     QTimer ticker;
-    EndMarkTimer planned(player, songs, [&name] { return name; }, ticker);
+    EndMarkTimer planned(playback, songs, ticker);
     MarkPlannedTimer markPlanned(player, songs, name);
     PollTimer poll(player, songs, name);
 
@@ -250,7 +255,7 @@ int main(int argc, char **argv)
     Totals totals[kModeCount];
     for (int i = 0; i < kMarks; ++i) {
         const double endMark = roundTo2(3.0 + i * 3.17 + (i % 7) * 0.013);
-        songs.setCell(0, SongListModel::End, markText(endMark));
+        songs.setCell(0, MarkedRow::End, markText(endMark));
         for (int k = 0; k < kModeCount; ++k) {
             // Rotated, so that no way is always first after a pause.
             const Mode mode = kModes[(i + k) % kModeCount];
@@ -304,7 +309,7 @@ int main(int argc, char **argv)
     int jumpMissed[2] = {0, 0};
     for (int i = 0; i < kMarks; ++i) {
         const double endMark = roundTo2(8.0 + i * 2.9 + (i % 5) * 0.011);
-        songs.setCell(0, SongListModel::End, markText(endMark));
+        songs.setCell(0, MarkedRow::End, markText(endMark));
         for (int k = 0; k < 2; ++k) {
             const int which = (i + k) % 2;
             const qsizetype stopsBefore = player.stops.size();

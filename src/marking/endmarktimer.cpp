@@ -2,20 +2,20 @@
 
 #include "endmarkplan.h"
 
-#include "library/songlistmodel.h"
-#include "platform/engine/mediaplayer.h"
+#include "ringtonesession.h"
+
 #include "platform/numbers/numbers.h"
+#include "session/playbacksession.h"
 
 #include <QTimer>
 
 namespace tunora {
 
-EndMarkTimer::EndMarkTimer(MediaPlayer &player, const SongListModel &songs,
-                           SongNameSource currentSong, QTimer &ticker, QObject *parent)
+EndMarkTimer::EndMarkTimer(PlaybackSession &playback, const RingtoneSession &ringtone, QTimer &ticker,
+                           QObject *parent)
     : QObject(parent)
-    , m_player(player)
-    , m_songs(songs)
-    , m_currentSong(std::move(currentSong))
+    , m_playback(playback)
+    , m_ringtone(ringtone)
     , m_ticker(ticker)
 {
     m_ticker.stop();
@@ -23,17 +23,12 @@ EndMarkTimer::EndMarkTimer(MediaPlayer &player, const SongListModel &songs,
     m_ticker.setTimerType(Qt::PreciseTimer);
     connect(&m_ticker, &QTimer::timeout, this, &EndMarkTimer::check);
 
-    connect(&m_player, &MediaPlayer::playStateChanged, this, &EndMarkTimer::checkSoon);
-    connect(&m_player, &MediaPlayer::openStateChanged, this, &EndMarkTimer::checkSoon);
+    connect(&m_playback, &PlaybackSession::playStateChanged, this, &EndMarkTimer::checkSoon);
+    connect(&m_playback, &PlaybackSession::openStateChanged, this, &EndMarkTimer::checkSoon);
     // The seek bar of the player's face, too: a jump past the end mark stops at once.
-    connect(&m_player, &MediaPlayer::seeked, this, &EndMarkTimer::checkSoon);
+    connect(&m_playback, &PlaybackSession::seeked, this, &EndMarkTimer::checkSoon);
     // Marks typed, stepped or taken, and rows added, moved or removed.
-    connect(&m_songs, &QAbstractItemModel::dataChanged, this, &EndMarkTimer::checkSoon);
-    connect(&m_songs, &QAbstractItemModel::rowsInserted, this, &EndMarkTimer::checkSoon);
-    connect(&m_songs, &QAbstractItemModel::rowsRemoved, this, &EndMarkTimer::checkSoon);
-    connect(&m_songs, &QAbstractItemModel::rowsMoved, this, &EndMarkTimer::checkSoon);
-    connect(&m_songs, &QAbstractItemModel::modelReset, this, &EndMarkTimer::checkSoon);
-    connect(&m_songs, &QAbstractItemModel::layoutChanged, this, &EndMarkTimer::checkSoon);
+    connect(&m_ringtone, &RingtoneSession::rowsChanged, this, &EndMarkTimer::checkSoon);
 }
 
 void EndMarkTimer::arm()
@@ -58,21 +53,21 @@ void EndMarkTimer::check()
 {
     if (!m_armed)
         return;
-    const QString song = m_currentSong();
-    const int row = song.isEmpty() ? -1 : m_songs.rowOfSong(song);
+    const QString song = m_ringtone.currentSongName();
+    const int row = song.isEmpty() ? -1 : m_ringtone.rowOfSong(song);
     if (row < 0) {
         m_ticker.start(kIdlePollInterval);
         return;
     }
-    const double position = m_player.currentPosition();
-    const float endMark = numberFromText(m_songs.cell(row, SongListModel::End));
+    const double position = m_playback.position();
+    const float endMark = numberFromText(m_ringtone.cell(row, MarkedRow::End));
     if (endMarkReached(position, endMark)) {
         // Disarmed first: whatever the stop sets off may arm the timer anew.
         disarm();
-        m_player.stop();
+        m_playback.stop();
         return;
     }
-    const bool advancing = m_player.playState() == PlayState::Playing;
+    const bool advancing = m_playback.playState() == PlayState::Playing;
     m_ticker.start(delayToNextCheck(position, endMark, advancing, kPollInterval));
 }
 

@@ -4,14 +4,13 @@
 #include <QString>
 
 #include <chrono>
-#include <functional>
 
 class QTimer;
 
 namespace tunora {
 
-class MediaPlayer;
-class SongListModel;
+class PlaybackSession;
+class RingtoneSession;
 
 // Stops playback once the current song reaches the end mark of its song-list row.
 // Play selected row arms it; only a check that finds the end reached disarms it, so it
@@ -25,7 +24,6 @@ class EndMarkTimer : public QObject {
     Q_OBJECT
 
 public:
-    using SongNameSource = std::function<QString()>;
     // Between planned checks, how soon a change without event is seen. Every wake-up costs
     // about as much as a whole check, so they are kept few.
     static constexpr std::chrono::milliseconds kPollInterval{100};
@@ -33,9 +31,10 @@ public:
     // both raise events: a slow safety poll.
     static constexpr std::chrono::milliseconds kIdlePollInterval{1000};
 
-    // `ticker` is the window's timer control; it runs exactly while the timer is armed.
-    EndMarkTimer(MediaPlayer &player, const SongListModel &songs, SongNameSource currentSong,
-                 QTimer &ticker, QObject *parent = nullptr);
+    // The rows and the current song are the ringtone session's; the position and the stop
+    // go through the playback session. `ticker` runs exactly while the timer is armed.
+    EndMarkTimer(PlaybackSession &playback, const RingtoneSession &ringtone, QTimer &ticker,
+                 QObject *parent = nullptr);
 
     void arm();
     void disarm();
@@ -50,9 +49,8 @@ private:
     // so that handlers that react to the same event (the song-name label) have run.
     void checkSoon();
 
-    MediaPlayer &m_player;
-    const SongListModel &m_songs;
-    SongNameSource m_currentSong;
+    PlaybackSession &m_playback;
+    const RingtoneSession &m_ringtone;
     QTimer &m_ticker;
     bool m_armed = false;
 };

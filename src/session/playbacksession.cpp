@@ -25,11 +25,15 @@ PlaybackSession::PlaybackSession(MediaPlayer &player, const FilePath &programDir
     , m_programDirectory(programDirectory)
     , m_settings(programDirectory)
     , m_volume(player.volume())
+    , m_muted(player.isMuted())
     , m_random(std::random_device{}())
 {
     connect(&m_player, &MediaPlayer::openStateChanged, this, &PlaybackSession::onOpenStateChanged);
     connect(&m_player, &MediaPlayer::playStateChanged, this, &PlaybackSession::onPlayStateChanged);
     connect(&m_player, &MediaPlayer::advancingByItself, this, &PlaybackSession::onAdvancingByItself);
+    connect(&m_player, &MediaPlayer::openStateChanged, this, &PlaybackSession::openStateChanged);
+    connect(&m_player, &MediaPlayer::playStateChanged, this, &PlaybackSession::playStateChanged);
+    connect(&m_player, &MediaPlayer::seeked, this, &PlaybackSession::seeked);
 }
 
 QStringList PlaybackSession::songNames() const
@@ -80,11 +84,6 @@ void PlaybackSession::setSongs(QList<FilePath> songs)
     Q_EMIT songsChanged();
 }
 
-void PlaybackSession::setCurrentSongName(const QString &name)
-{
-    m_currentSongName = name;
-    Q_EMIT currentSongChanged(name);
-}
 
 void PlaybackSession::setPlayMode(PlayMode mode)
 {
@@ -101,6 +100,15 @@ void PlaybackSession::setVolume(int percent)
     m_volume = percent;
     m_player.setVolume(percent);
     Q_EMIT volumeChanged(percent);
+}
+
+void PlaybackSession::setMuted(bool muted)
+{
+    if (muted == m_muted)
+        return;
+    m_muted = muted;
+    m_player.setMuted(muted);
+    Q_EMIT mutedChanged(muted);
 }
 
 void PlaybackSession::playItem(int index)
@@ -143,6 +151,11 @@ void PlaybackSession::playPause()
     else
         m_player.play();
     Q_EMIT playPauseChosen(!playing);
+}
+
+void PlaybackSession::play()
+{
+    m_player.play();
 }
 
 void PlaybackSession::stop()
@@ -207,7 +220,8 @@ void PlaybackSession::onOpenStateChanged(OpenState state)
     if (match < 0)
         return;
     Q_EMIT entryChosen(match);
-    setCurrentSongName(songName(match));
+    m_openedSongName = songName(match);
+    Q_EMIT songOpened(m_openedSongName);
 }
 
 void PlaybackSession::onPlayStateChanged(PlayState state)

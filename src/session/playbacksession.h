@@ -17,15 +17,15 @@ namespace tunora {
 
 // The player's state and every command that changes it, with no widget in sight: the song
 // folder and its songs (the one list the song-file list shows and the engine plays), the
-// current song, the play mode and the volume. The window's controls, the tray menu, the keys
-// and the desktop's media controls all call these commands and show these signals.
+// song that plays, the play mode, the volume and mute. The window's controls, the tray menu,
+// the keys, the ringtone session and the desktop's media controls all call these commands and
+// show these signals; none of them reaches the player.
 class PlaybackSession : public QObject {
     Q_OBJECT
 
 public:
     PlaybackSession(MediaPlayer &player, const FilePath &programDirectory, QObject *parent = nullptr);
 
-    MediaPlayer &player() const { return m_player; }
     const SavedSettings &settings() const { return m_settings; }
     const FilePath &programDirectory() const { return m_programDirectory; }
 
@@ -45,10 +45,16 @@ public:
     // The list replaced, in the view and the player alike.
     void setSongs(QList<FilePath> songs);
 
-    // The song the marks go to: the one opened last that the list holds, or the row played
-    // last. Empty while there is none.
-    const QString &currentSongName() const { return m_currentSongName; }
-    void setCurrentSongName(const QString &name);
+    // The list's song that opened last (its file name); empty before the first.
+    const QString &openedSongName() const { return m_openedSongName; }
+    // What plays, as the player reports it.
+    PlayState playState() const { return m_player.playState(); }
+    double position() const { return m_player.currentPosition(); }
+    // The current song's length in seconds; negative while unknown.
+    double duration() const { return m_player.duration(); }
+    FilePath currentSource() const { return m_player.currentSource(); }
+    // The player's list, which the engine may still be taking over from songs().
+    int itemCount() const { return m_player.itemCount(); }
 
     PlayMode playMode() const { return m_playMode; }
     // Stored at once, also when it does not change.
@@ -56,6 +62,8 @@ public:
 
     int volume() const { return m_volume; }
     void setVolume(int percent);
+    bool isMuted() const { return m_muted; }
+    void setMuted(bool muted);
 
     // Commands. An index out of the list's range is ignored.
     void playItem(int index);
@@ -66,6 +74,8 @@ public:
     void previous();
     // Pauses while playing, else plays.
     void playPause();
+    // Plays the current song, or the player's first when none is current.
+    void play();
     void stop();
     void seek(double seconds);
     // Songs opened from outside: the first that opens plays, its folder listed; the others
@@ -77,13 +87,19 @@ Q_SIGNALS:
     void songsChanged();
     // The list's entry that plays or is about to: the song-file list selects it.
     void entryChosen(int index);
-    void currentSongChanged(const QString &name);
+    // A song of the list opened: its file name. The ringtone's marks follow it.
+    void songOpened(const QString &name);
     void playModeChanged(tunora::PlayMode mode);
     void volumeChanged(int percent);
+    void mutedChanged(bool muted);
     // Play and pause was asked for: playing is what was asked, before the player reports it.
     void playPauseChosen(bool playing);
     // A song that cannot be opened, and why, for the user.
     void openRefused(const QString &message);
+    // The player's reports, passed on after the session has taken them in.
+    void openStateChanged(tunora::OpenState state);
+    void playStateChanged(tunora::PlayState state);
+    void seeked();
 
 private:
     bool open(const FilePath &path);
@@ -97,9 +113,10 @@ private:
     SavedSettings m_settings;
     FilePath m_songFolder;
     QList<FilePath> m_songs;
-    QString m_currentSongName;
+    QString m_openedSongName;
     PlayMode m_playMode = PlayMode::Loop;
     int m_volume;
+    bool m_muted;
     // Seeded once from the system's entropy source: reseeding from the clock at every pick
     // would repeat a pick made within the same tick.
     std::mt19937 m_random;

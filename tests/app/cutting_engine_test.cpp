@@ -7,7 +7,7 @@
 
 #include "app/controls/listselection.h"
 #include "app/window/mainwindow.h"
-#include "library/songlistmodel.h"
+#include "marking/songlistmodel.h"
 #include "platform/engine/mpvplayer.h"
 #include "platform/numbers/numbers.h"
 #include "songlistrows.h"

@@ -2,7 +2,7 @@
 #include "support/windowfixture.h"
 
 #include "app/controls/listselection.h"
-#include "app/panels/cuttinghandlers.h"
+#include "app/handlers/cuttinghandlers.h"
 #include "songlistrows.h"
 #include "support/songfiles.h"
 

@@ -8,7 +8,7 @@
 
 #include "app/controls/listselection.h"
 #include "app/controls/searchcombobox.h"
-#include "library/songlistmodel.h"
+#include "marking/songlistmodel.h"
 #include "platform/files/filenames.h"
 #include "platform/files/gbkcodec.h"
 

@@ -6,7 +6,7 @@
 #include "app/window/mainwindow.h"
 #include "app/desktop/qtdesktop.h"
 #include "app/controls/spincontrol.h"
-#include "library/songlistmodel.h"
+#include "marking/songlistmodel.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,7 +3,7 @@
 
 #include "app/controls/menuskin.h"
 #include "app/controls/spincontrol.h"
-#include "library/songlistmodel.h"
+#include "marking/songlistmodel.h"
 #include "marking/endmarktimer.h"
 
 #include <QAbstractButton>
@@ -114,7 +114,7 @@ TEST_F(Keys, SingleKeysActWhereverTheFocusIsOutsideTextBoxes)
         press(c.focus, Qt::Key_P);    // from 3 s before the end mark
         QStringList expected{QStringLiteral("setCurrentPosition 0"), QStringLiteral("setCurrentPosition 5"),
                              QStringLiteral("playItem 1"), QStringLiteral("setCurrentPosition 17.5")};
-        EXPECT_TRUE(window().context().endMarkTimer->isArmed());
+        EXPECT_TRUE(window().ringtone().endMarkTimer().isArmed());
         if (c.spaceIsOurs) {
             press(c.focus, Qt::Key_Space);
             press(c.focus, Qt::Key_Space);
@@ -168,11 +168,11 @@ TEST_F(Keys, SpacePressesAFocusedButtonAndSelectsAListsUnselectedItemFirst)
     }
 }
 
-// The key goes through the button's own click, at the press: the mark is the position of
-// that moment, there before the press has returned, and a held key does not take it again.
+// The key runs the button's command at the press: the mark is the position of that moment,
+// there before the press has returned, and a held key does not take it again.
 TEST_F(Keys, AMarkKeyTakesThePositionOfItsPressOnce)
 {
-    QSignalSpy clicks(ui().markStartButton, &QAbstractButton::clicked);
+    QSignalSpy clicks(ui().markStartCommand, &QAction::triggered);
     QWidget *face = ui().playerFace;
     face->setFocus();
     m_player.setPosition(7.777);
@@ -206,12 +206,12 @@ TEST_F(Keys, EnterPlaysTheFocusedItemAsADoubleClickDoes)
 
     // The song list's row plays from its start mark and arms the end-mark timer.
     addRow(kB, QStringLiteral("12.5"), QStringLiteral("20"));
-    window().context().endMarkTimer->disarm();
+    window().ringtone().endMarkTimer().disarm();
     m_player.clearLog();
     focusRowWithoutSelecting(ui().songListView, 0);
     press(ui().songListView, Qt::Key_Return);
     EXPECT_EQ(m_player.log(), QStringList({QStringLiteral("playItem 1"), QStringLiteral("setCurrentPosition 12.5")}));
-    EXPECT_TRUE(window().context().endMarkTimer->isArmed());
+    EXPECT_TRUE(window().ringtone().endMarkTimer().isArmed());
 
     // An empty list has no item to choose.
     ui().songList->clearSongs();
@@ -287,18 +287,18 @@ TEST_F(Keys, EveryCommandAnswersItsKeyAndItsControlNamesIt)
     QTreeView *songList = ui().songListView;
     struct Case {
         QKeyCombination key;
-        QObject *command;       // a button or a menu item
+        QObject *command;       // a command or a menu item
         QWidget *shownOn;       // where the key is named, besides a menu
         QWidget *focus;
     };
     const Case cases[] = {
-        {Qt::Key_I, ui().markStartButton, ui().markStartButton, face},
-        {Qt::Key_O, ui().markEndButton, ui().markEndButton, face},
-        {Qt::Key_P, ui().endPreviewButton, ui().endPreviewButton, face},
-        {Qt::Key_F5, ui().refreshButton, ui().refreshButton, face},
-        {Qt::CTRL | Qt::Key_X, ui().cutSelectedButton, ui().cutSelectedButton, face},
-        {Qt::CTRL | Qt::SHIFT | Qt::Key_X, ui().cutAllButton, ui().cutAllButton, face},
-        {Qt::CTRL | Qt::Key_M, ui().mergeAllButton, ui().mergeAllButton, face},
+        {Qt::Key_I, ui().markStartCommand, ui().markStartButton, face},
+        {Qt::Key_O, ui().markEndCommand, ui().markEndButton, face},
+        {Qt::Key_P, ui().endPreviewCommand, ui().endPreviewButton, face},
+        {Qt::Key_F5, ui().refreshCommand, ui().refreshButton, face},
+        {Qt::CTRL | Qt::Key_X, ui().cutSelectedCommand, ui().cutSelectedButton, face},
+        {Qt::CTRL | Qt::SHIFT | Qt::Key_X, ui().cutAllCommand, ui().cutAllButton, face},
+        {Qt::CTRL | Qt::Key_M, ui().mergeAllCommand, ui().mergeAllButton, face},
         {Qt::CTRL | Qt::Key_O, ui().songFolderItem, nullptr, face},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_M, ui().startMinimisedItem, nullptr, face},
         {Qt::CTRL | Qt::SHIFT | Qt::Key_P, ui().autoPlayItem, nullptr, face},

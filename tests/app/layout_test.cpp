@@ -1,6 +1,6 @@
 #include "support/windowfixture.h"
 
-#include "library/songlistmodel.h"
+#include "marking/songlistmodel.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 #include "support/windowfixture.h"
 
 #include "app/controls/searchcombobox.h"
-#include "library/songlistmodel.h"
+#include "marking/songlistmodel.h"
 
 #include <QAction>
 #include <QDir>

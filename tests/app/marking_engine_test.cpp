@@ -3,8 +3,9 @@
 #include "support/fakedesktop.h"
 
 #include "app/window/mainwindow.h"
-#include "library/songlistmodel.h"
 #include "marking/endmarktimer.h"
+#include "marking/ringtonesession.h"
+#include "marking/songlistmodel.h"
 #include "marking/recordingplayer.h"
 #include "platform/engine/mpvplayer.h"
 
@@ -107,7 +108,7 @@ TEST_F(MarkingEngine, AMarkIsThePlayPositionAndThePreviewStopsAtTheEndMark)
         ui().songList->index(0, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     const qsizetype stopsBefore = m_player->stops.size();
     ui().endPreviewButton->click();
-    EXPECT_TRUE(m_window->context().endMarkTimer->isArmed());
+    EXPECT_TRUE(m_window->ringtone().endMarkTimer().isArmed());
     QList<double> positions;
     ASSERT_TRUE(runUntil([&] {
         if (m_player->stops.size() > stopsBefore)
@@ -120,7 +121,7 @@ TEST_F(MarkingEngine, AMarkIsThePlayPositionAndThePreviewStopsAtTheEndMark)
     EXPECT_NEAR(positions.first(), 0.5, 0.05);
     EXPECT_GE(*std::min_element(positions.cbegin(), positions.cend()), 0.45)
         << positions.first() << " ... " << positions.last();
-    EXPECT_FALSE(m_window->context().endMarkTimer->isArmed());
+    EXPECT_FALSE(m_window->ringtone().endMarkTimer().isArmed());
     EXPECT_NEAR(m_player->stops.last().position, 1.5, 0.02);
     EXPECT_GE(m_player->stops.last().position, 1.495);
     EXPECT_TRUE(runUntil([&] { return m_engine->playState() == PlayState::Stopped; }));

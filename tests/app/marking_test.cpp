@@ -2,7 +2,7 @@
 #include "support/filepaths.h"
 
 #include "app/controls/spincontrol.h"
-#include "library/songlistmodel.h"
+#include "marking/songlistmodel.h"
 #include "marking/endmarktimer.h"
 
 #include <QItemSelectionModel>
@@ -80,7 +80,7 @@ protected:
         ui().songFileList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
         Q_EMIT ui().songFileList->doubleClicked(index);
     }
-    EndMarkTimer &endMarkTimer() { return *window().context().endMarkTimer; }
+    EndMarkTimer &endMarkTimer() { return window().ringtone().endMarkTimer(); }
     // Lets the checks that the last events asked for run, and the one planned next.
     void runChecks() { QTest::qWait(int(EndMarkTimer::kPollInterval.count()) + 20); }
     bool stopped() const { return m_player.log().contains(QStringLiteral("stop")); }

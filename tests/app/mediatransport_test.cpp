@@ -34,11 +34,21 @@ protected:
     RecordingDisplay display;
 
     void SetUp() override { session.setSongs(filePaths({QStringLiteral(u"/m/晴天.mp3"), QStringLiteral("/m/b.mp3")})); }
+
+    // The song of the list at `index` opens in the player, as the engine reports it, and
+    // no play state is told.
+    void open(int index)
+    {
+        player.synchronousEvents = false;
+        session.playItem(index);
+        player.emitMediaOpen();
+        player.synchronousEvents = true;
+    }
 };
 
 TEST_F(Transport, ADisplayShowsTheStateItIsAttachedInAndEveryPlayStateAfter)
 {
-    session.setCurrentSongName(QStringLiteral(u"晴天.mp3"));
+    open(0);
     transport.attach(&display);
     EXPECT_EQ(display.titles, QStringList({QStringLiteral(u"晴天.mp3")}));
     EXPECT_EQ(display.statuses, QList<TransportStatus>({TransportStatus::Closed}));
@@ -62,12 +72,12 @@ TEST_F(Transport, TheCurrentSongsNameGoesToEveryDisplayUntilItIsDetached)
     transport.attach(&display);
     transport.attach(&thumbnail);
     transport.attach(&display); // once only
-    session.setCurrentSongName(QStringLiteral("b.mp3"));
+    open(1);
     transport.detach(&thumbnail);
-    session.setCurrentSongName(QString());
+    open(0);
     player.emitPlayState(PlayState::Playing);
 
-    EXPECT_EQ(display.titles, QStringList({QString(), QStringLiteral("b.mp3"), QString()}));
+    EXPECT_EQ(display.titles, QStringList({QString(), QStringLiteral("b.mp3"), QStringLiteral(u"晴天.mp3")}));
     EXPECT_EQ(thumbnail.titles, QStringList({QString(), QStringLiteral("b.mp3")}));
     EXPECT_EQ(thumbnail.statuses, QList<TransportStatus>({TransportStatus::Closed}));
 }

@@ -408,7 +408,7 @@ TEST(MprisWithoutWindow, PlayPauseNextAndThePlayModeGoThroughTheSession)
 
     player.PlayPause();
     EXPECT_EQ(fake.log(), QStringList({QStringLiteral("play")}));
-    EXPECT_EQ(session.currentSongName(), QStringLiteral("a.mp3"));
+    EXPECT_EQ(session.openedSongName(), QStringLiteral("a.mp3"));
     EXPECT_EQ(player.playbackStatus(), QStringLiteral("Playing"));
     player.PlayPause();
     EXPECT_EQ(fake.playState(), PlayState::Paused);
@@ -416,7 +416,7 @@ TEST(MprisWithoutWindow, PlayPauseNextAndThePlayModeGoThroughTheSession)
     fake.clearLog();
     player.Next();
     EXPECT_EQ(fake.log(), QStringList({QStringLiteral("next")}));
-    EXPECT_EQ(session.currentSongName(), QStringLiteral("b.mp3"));
+    EXPECT_EQ(session.openedSongName(), QStringLiteral("b.mp3"));
 
     player.setShuffle(true);
     EXPECT_EQ(session.playMode(), PlayMode::Random);

@@ -5,7 +5,7 @@
 #include "app/controls/artwork.h"
 #include "app/controls/menuskin.h"
 #include "app/controls/playercontrol.h"
-#include "library/songlistmodel.h"
+#include "marking/songlistmodel.h"
 #include "marking/endmarktimer.h"
 
 #include <QAction>
@@ -137,7 +137,7 @@ TEST_F(Playback, OnlyALeftDoubleClickPlaysOnEitherList)
             QTest::mouseDClick(c.view->viewport(), button, {}, at);
             QTest::mouseRelease(c.view->viewport(), button, {}, at);
             EXPECT_TRUE(m_player.log().isEmpty()) << m_player.log().join(u',').toStdString();
-            EXPECT_FALSE(window().context().endMarkTimer->isArmed());
+            EXPECT_FALSE(window().ringtone().endMarkTimer().isArmed());
             EXPECT_EQ(ui().songNameLabel->text(), songLabel(QString()));
         }
         m_player.clearLog();
@@ -147,7 +147,7 @@ TEST_F(Playback, OnlyALeftDoubleClickPlaysOnEitherList)
         EXPECT_EQ(ui().songNameLabel->text(), songLabel(kB));
         m_player.stop();
         ui().songNameLabel->setName(QString());
-        window().context().endMarkTimer->disarm();
+        window().ringtone().endMarkTimer().disarm();
     }
 }
 
@@ -209,7 +209,7 @@ TEST_F(Playback, SongListDoubleClickPlaysTheRowFromItsStartMarkAndArmsTheTimer)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.song.toStdString());
-        window().context().endMarkTimer->disarm();
+        window().ringtone().endMarkTimer().disarm();
         m_player.clearLog();
         doubleClick(ui().songListView, c.row);
         EXPECT_EQ(m_player.log(), QStringList({QStringLiteral("playItem ") + QString::number(c.item),
@@ -218,7 +218,7 @@ TEST_F(Playback, SongListDoubleClickPlaysTheRowFromItsStartMarkAndArmsTheTimer)
         EXPECT_EQ(ui().songNameLabel->text(), songLabel(c.song));
         EXPECT_EQ(ui().startMarkLabel->text(), QStringLiteral(u"开始时间：") + c.start);
         EXPECT_EQ(ui().endMarkLabel->text(), QStringLiteral(u"结束时间：") + c.end);
-        EXPECT_TRUE(window().context().endMarkTimer->isArmed());
+        EXPECT_TRUE(window().ringtone().endMarkTimer().isArmed());
     }
 }
 
@@ -227,7 +227,7 @@ TEST_F(Playback, TheStartMarkIsReadInSinglePrecision)
     startWith();
     addRow(kB, QStringLiteral("83.46"), QStringLiteral("90"));
     selectSongRow(0);
-    window().context().endMarkTimer->disarm();
+    window().ringtone().endMarkTimer().disarm();
     doubleClick(ui().songListView, 0);
     EXPECT_EQ(m_player.currentPosition(), double(83.46f));
     EXPECT_NE(m_player.currentPosition(), 83.46);
@@ -277,7 +277,7 @@ TEST_F(Playback, SongListDoubleClickWithoutSelectedRowDoesNothing)
     Q_EMIT ui().songListView->doubleClicked(ui().songList->index(0, 0));
     EXPECT_TRUE(m_player.log().isEmpty()) << m_player.log().join(u',').toStdString();
     EXPECT_EQ(ui().startMarkLabel->text(), QStringLiteral(u"开始时间："));
-    EXPECT_FALSE(window().context().endMarkTimer->isArmed());
+    EXPECT_FALSE(window().ringtone().endMarkTimer().isArmed());
 }
 
 TEST_F(Playback, PlayAndPauseFollowThePlayStateWithTheItemIcon)

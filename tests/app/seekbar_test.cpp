@@ -4,7 +4,7 @@
 #include "support/windowfixture.h"
 #include "support/filepaths.h"
 
-#include "library/songlistmodel.h"
+#include "marking/songlistmodel.h"
 #include "marking/endmarktimer.h"
 
 #include <QCoreApplication>
@@ -99,7 +99,7 @@ TEST_P(SeekBar, AJumpPastTheEndMarkStopsAtTheNextRoundOfEvents)
     // No poll has come due in between: the seek itself set off the check.
     QCoreApplication::processEvents();
     EXPECT_TRUE(stopped());
-    EXPECT_FALSE(window().context().endMarkTimer->isArmed());
+    EXPECT_FALSE(window().ringtone().endMarkTimer().isArmed());
 }
 
 INSTANTIATE_TEST_SUITE_P(Mouse, SeekBar,

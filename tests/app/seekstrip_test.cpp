@@ -8,7 +8,7 @@
 
 #include "app/controls/listselection.h"
 #include "app/controls/seekstrip.h"
-#include "library/songlistmodel.h"
+#include "marking/songlistmodel.h"
 #include "overview/loudsongs.h"
 #include "support/songfiles.h"
 
@@ -64,7 +64,7 @@ protected:
     void playLoudSong()
     {
         session().playItem(0);
-        ASSERT_EQ(session().currentSongName(), u"loud.wav"_s);
+        ASSERT_EQ(window().ringtone().currentSongName(), u"loud.wav"_s);
         // A first estimate may come before: the checks here are of the decoded sound.
         ASSERT_TRUE(
             QTest::qWaitFor([this] { return strip()->overview() && !strip()->overview()->estimate; }, 30'000));

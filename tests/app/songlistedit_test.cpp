@@ -184,7 +184,7 @@ TEST_F(SongListEdit, ADeleteLeavesNoRowSelectedSoTheNextCommandFindsNone)
         EXPECT_EQ(shown.count(), 0);
         EXPECT_TRUE(m_player.log().isEmpty()) << m_player.log().join(u',').toStdString();
         EXPECT_TRUE(m_desktop.messages.isEmpty());
-        EXPECT_FALSE(window().context().endMarkTimer->isArmed());
+        EXPECT_FALSE(window().ringtone().endMarkTimer().isArmed());
     }
 }
 

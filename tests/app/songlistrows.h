@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/songlistmodel.h"
+#include "marking/songlistmodel.h"
 
 #include <QStringList>
 

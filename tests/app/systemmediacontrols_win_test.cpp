@@ -190,7 +190,17 @@ protected:
     void SetUp() override
     {
         session.setSongs(filePaths({QStringLiteral(u"C:/m/晴天.mp3"), QStringLiteral("C:/m/b.mp3")}));
-        session.setCurrentSongName(QStringLiteral(u"晴天.mp3"));
+        open(0);
+    }
+
+    // The song of the list at `index` opens in the player, as the engine reports it, and
+    // no play state is told.
+    void open(int index)
+    {
+        player.synchronousEvents = false;
+        session.playItem(index);
+        player.emitMediaOpen();
+        player.synchronousEvents = true;
     }
 };
 
@@ -208,10 +218,10 @@ TEST_F(SystemControls, TheOverlayShowsTheSongAndThePlayStateAndOffersTheTranspor
         player.emitPlayState(PlayState::Playing);
         player.emitPlayState(PlayState::Paused);
         player.emitPlayState(PlayState::Stopped);
-        session.setCurrentSongName(QStringLiteral("b.mp3"));
-        session.setCurrentSongName(QString());
+        open(1);
+        open(0);
         EXPECT_EQ(controls.updater.shown,
-                  QStringList({QStringLiteral(u"晴天.mp3"), QStringLiteral("b.mp3"), QString()}));
+                  QStringList({QStringLiteral(u"晴天.mp3"), QStringLiteral("b.mp3"), QStringLiteral(u"晴天.mp3")}));
         EXPECT_EQ(controls.statuses,
                   QList<MediaPlaybackStatus>({StatusClosed, StatusPlaying, StatusPaused, StatusStopped}));
     }

@@ -1,4 +1,4 @@
-#include "app/panels/cuttingmessages.h"
+#include "app/handlers/cuttingmessages.h"
 #include "cutting/cutengine.h"
 #include "cutting/mergeengine.h"
 #include "formats/container.h"

@@ -1,4 +1,4 @@
-#include "app/panels/cuttingmessages.h"
+#include "app/handlers/cuttingmessages.h"
 #include "cutting/cutengine.h"
 
 #include "platform/files/filenames.h"

@@ -1,4 +1,4 @@
-#include "app/panels/cuttingmessages.h"
+#include "app/handlers/cuttingmessages.h"
 #include "cutting/mergeengine.h"
 
 #include "support/songfiles.h"

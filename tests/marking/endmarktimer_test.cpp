@@ -1,12 +1,14 @@
 #include "marking/endmarktimer.h"
 #include "support/filepaths.h"
 
-#include "library/songlistmodel.h"
+#include "marking/ringtonesession.h"
+#include "session/playbacksession.h"
 #include "support/fakeplayer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -49,22 +51,25 @@ protected:
         player.setPlaylist(test::filePaths({QStringLiteral("/music/a.mp3"), QStringLiteral("/music/b.mp3")}));
         player.playItem(0);
         player.clearLog();
+        ringtone.setCurrentSongName(QStringLiteral("a.mp3"));
     }
 
     void addRow(const QString &name, const QString &endMark)
     {
-        songs.insertSong(0, name);
-        songs.setCell(0, SongListModel::End, endMark);
+        ringtone.insertSong(0, name);
+        ringtone.setCell(0, MarkedRow::End, endMark);
     }
     bool stopped() const { return player.log().contains(QStringLiteral("stop")); }
     // Lets the check that an event asked for run.
     void settle() { QTest::qWait(5); }
 
     RunningPlayer player;
-    SongListModel songs;
+    QTemporaryDir programDir;
+    // The player's list is set on the player itself: the current song is the test's to say.
+    PlaybackSession playback{player, FilePath(programDir.path())};
+    RingtoneSession ringtone{playback};
     QTimer ticker;
-    QString currentSong = QStringLiteral("a.mp3");
-    EndMarkTimer timer{player, songs, [this] { return currentSong; }, ticker};
+    EndMarkTimer timer{playback, ringtone, ticker};
 };
 
 } // namespace
@@ -104,7 +109,7 @@ TEST_F(EndMarkTimerTest, DisarmedItNeverStops)
 TEST_F(EndMarkTimerTest, StaysArmedForASongWithoutRowAndStopsTheNextSongWithOne)
 {
     addRow(QStringLiteral("a.mp3"), QStringLiteral("40"));
-    currentSong = QStringLiteral("b.mp3");
+    ringtone.setCurrentSongName(QStringLiteral("b.mp3"));
     player.playItem(1);
     player.setPosition(500);
     timer.arm();
@@ -120,7 +125,7 @@ TEST_F(EndMarkTimerTest, StaysArmedForASongWithoutRowAndStopsTheNextSongWithOne)
     player.clearLog();
 
     // a.mp3 starts again by itself; its own end mark stops it.
-    currentSong = QStringLiteral("a.mp3");
+    ringtone.setCurrentSongName(QStringLiteral("a.mp3"));
     player.playItem(0);
     player.setPosition(39.5);
     settle();
@@ -150,7 +155,7 @@ TEST_F(EndMarkTimerTest, ReplansWhenMarksOrThePlayStateChange)
     EXPECT_EQ(ticker.intervalAsDuration(), EndMarkTimer::kPollInterval);
 
     // The end mark stepped back close to the position: planned for that moment at once.
-    songs.setCell(0, SongListModel::End, QStringLiteral("50.02"));
+    ringtone.setCell(0, MarkedRow::End, QStringLiteral("50.02"));
     settle();
     EXPECT_EQ(ticker.intervalAsDuration(), 15ms);
 
@@ -161,7 +166,7 @@ TEST_F(EndMarkTimerTest, ReplansWhenMarksOrThePlayStateChange)
     EXPECT_FALSE(stopped());
 
     // A row inserted for the current song with its end mark already passed.
-    songs.removeSong(0);
+    ringtone.removeRow(0);
     settle();
     EXPECT_FALSE(stopped());
     addRow(QStringLiteral("a.mp3"), QStringLiteral("45"));

@@ -75,19 +75,19 @@ TEST_F(Session, TheLastSongOfANameIsTheOneItGoesBy)
     EXPECT_EQ(session.lastIndexOfName(QString()), -1);
 }
 
-TEST_F(Session, AnOpenedSongBecomesTheCurrentOneWhenTheListHoldsIt)
+TEST_F(Session, AnOpenedSongIsNamedWhenTheListHoldsIt)
 {
     session.setSongs(filePaths({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3")}));
     QSignalSpy chosen(&session, &PlaybackSession::entryChosen);
     session.playItem(1);
-    EXPECT_EQ(session.currentSongName(), QStringLiteral("b.mp3"));
+    EXPECT_EQ(session.openedSongName(), QStringLiteral("b.mp3"));
     ASSERT_GE(chosen.size(), 1);
     EXPECT_EQ(chosen.last().at(0).toInt(), 1);
 
     // A song from elsewhere leaves the current song as it was.
     player.setPlaylist(filePaths({QStringLiteral("/other/c.mp3")}));
     player.playItem(0);
-    EXPECT_EQ(session.currentSongName(), QStringLiteral("b.mp3"));
+    EXPECT_EQ(session.openedSongName(), QStringLiteral("b.mp3"));
 }
 
 TEST_F(Session, ThePlayModeIsStoredAtOnceAndDecidesNextAndPrevious)
@@ -169,7 +169,7 @@ TEST_F(Session, OpeningFilesPlaysTheFirstThatOpensAndRefusesTheOthersWithAReason
                                              songs.path() + QStringLiteral("b.mp3"),
                                              songs.path() + QStringLiteral("a.mp3")})));
     EXPECT_EQ(session.songFolder().text(), songs.path());
-    EXPECT_EQ(session.currentSongName(), QStringLiteral("b.mp3"));
+    EXPECT_EQ(session.openedSongName(), QStringLiteral("b.mp3"));
     ASSERT_EQ(refused.size(), 2);
     EXPECT_TRUE(refused[0].at(0).toString().contains(QStringLiteral(u"文件不存在或不可读取")));
     EXPECT_TRUE(refused[1].at(0).toString().contains(QStringLiteral(u"音乐格式（mp3）")));

@@ -1,6 +1,6 @@
 #include "windowfixture.h"
 
-#include "app/panels/cuttinghandlers.h"
+#include "app/handlers/cuttinghandlers.h"
 #include "app/window/mainwindowui.h"
 #include "platform/files/gbkcodec.h"
 

@@ -4,11 +4,13 @@
 #include "fakeplayer.h"
 
 #include "app/window/mainwindow.h"
-#include "app/desktop/mpris/windowcommands.h"
+#include "app/desktop/windowcommands.h"
 #include "app/controls/picturebox.h"
 #include "app/controls/playercontrol.h"
 #include "app/controls/searchcombobox.h"
-#include "library/songlistmodel.h"
+#include "marking/endmarktimer.h"
+#include "marking/ringtonesession.h"
+#include "marking/songlistmodel.h"
 
 #include <QAbstractButton>
 #include <QByteArray>
@@ -45,6 +47,7 @@ protected:
     MainWindow &window() { return *m_window; }
     MainWindowUi &ui() { return m_window->ui(); }
     PlaybackSession &session() { return *m_session; }
+    RingtoneSession &ringtone() { return m_window->ringtone(); }
     // What the desktop's services may ask of this window.
     WindowCommands windowCommands()
     {

@@ -1,7 +1,7 @@
 #include "app/controls/playercontrol.h"
 
 #include "app/controls/seekstrip.h"
-#include "app/window/accessiblenames.h"
+#include "app/controls/keyhints.h"
 #include "app/controls/transporticons.h"
 
 #include "platform/engine/mediaplayer.h"
@@ -52,7 +52,6 @@ public:
 PlayerControl::PlayerControl(PlaybackSession &session, QWidget *parent)
     : QWidget(parent)
     , m_session(session)
-    , m_player(session.player())
     , m_playPause(transportButton(this, QStyle::SP_MediaPlay, QStringLiteral(u"播放")))
     , m_stop(transportButton(this, QStyle::SP_MediaStop, QStringLiteral(u"停止")))
     , m_previous(transportButton(this, QStyle::SP_MediaSkipBackward, QStringLiteral(u"上一首")))
@@ -108,8 +107,11 @@ PlayerControl::PlayerControl(PlaybackSession &session, QWidget *parent)
     connect(m_stop, &QToolButton::clicked, this, &PlayerControl::stopClicked);
     connect(m_previous, &QToolButton::clicked, &m_session, &PlaybackSession::previous);
     connect(m_next, &QToolButton::clicked, &m_session, &PlaybackSession::next);
-    connect(m_mute, &QToolButton::toggled, this, [this](bool on) {
-        m_player.setMuted(on);
+    // The button's check state shows the session's mute; a press asks the session.
+    m_mute->setChecked(m_session.isMuted());
+    connect(m_mute, &QToolButton::toggled, &m_session, &PlaybackSession::setMuted);
+    connect(&m_session, &PlaybackSession::mutedChanged, this, [this](bool on) {
+        m_mute->setChecked(on);
         m_mute->setIcon(transportIcon(on ? QStyle::SP_MediaVolumeMuted : QStyle::SP_MediaVolume));
     });
     connect(m_volume, &QSlider::valueChanged, &m_session, &PlaybackSession::setVolume);
@@ -119,10 +121,10 @@ PlayerControl::PlayerControl(PlaybackSession &session, QWidget *parent)
         m_seeking = false;
         seekBarClicked(m_seek->value() / 1000.0);
     });
-    connect(&m_player, &MediaPlayer::playStateChanged, this, &PlayerControl::onPlayStateChanged);
-    connect(&m_player, &MediaPlayer::openStateChanged, this, [this] { refresh(); });
+    connect(&m_session, &PlaybackSession::playStateChanged, this, &PlayerControl::onPlayStateChanged);
+    connect(&m_session, &PlaybackSession::openStateChanged, this, [this] { refresh(); });
     // A jump from anywhere (keys, the desktop's media controls) shows at once.
-    connect(&m_player, &MediaPlayer::seeked, this, &PlayerControl::refresh);
+    connect(&m_session, &PlaybackSession::seeked, this, &PlayerControl::refresh);
     connect(m_refreshTimer, &QTimer::timeout, this, &PlayerControl::refresh);
     m_refreshTimer->start(250);
     nameForScreenReaders();
@@ -183,7 +185,7 @@ void PlayerControl::onPlayStateChanged(PlayState state)
 void PlayerControl::setPlayPauseKeys(const QString &keys)
 {
     m_playPauseKeys = keys;
-    showPlayPauseTip(m_player.playState() == PlayState::Playing);
+    showPlayPauseTip(m_session.playState() == PlayState::Playing);
 }
 
 void PlayerControl::showPlayPauseTip(bool playing)
@@ -194,8 +196,8 @@ void PlayerControl::showPlayPauseTip(bool playing)
 
 void PlayerControl::refresh()
 {
-    const double duration = qMax(0.0, m_player.duration()); // unknown: none
-    const double position = m_player.currentPosition();
+    const double duration = qMax(0.0, m_session.duration()); // unknown: none
+    const double position = m_session.position();
     m_total->setText(clockText(duration));
     m_elapsed->setText(clockText(position));
     if (!m_seeking) {

@@ -47,7 +47,6 @@ private:
     void showPlayPauseTip(bool playing);
 
     PlaybackSession &m_session;
-    MediaPlayer &m_player;
     QToolButton *m_playPause;
     QToolButton *m_stop;
     QToolButton *m_previous;

@@ -31,16 +31,16 @@ TransportStatus statusOf(PlayState state, TransportStatus before)
 MediaTransport::MediaTransport(PlaybackSession &session, QObject *parent)
     : QObject(parent)
     , m_session(session)
-    , m_status(statusOf(session.player().playState(), TransportStatus::Closed))
+    , m_status(statusOf(session.playState(), TransportStatus::Closed))
 {
-    connect(&session.player(), &MediaPlayer::playStateChanged, this,
+    connect(&session, &PlaybackSession::playStateChanged, this,
             [this](PlayState state) { showStatus(statusOf(state, m_status)); });
-    connect(&session, &PlaybackSession::currentSongChanged, this, &MediaTransport::showTitle);
+    connect(&session, &PlaybackSession::songOpened, this, &MediaTransport::showTitle);
 }
 
 QString MediaTransport::title() const
 {
-    return displayFileName(m_session.currentSongName());
+    return displayFileName(m_session.openedSongName());
 }
 
 void MediaTransport::attach(TransportDisplay *display)
@@ -61,7 +61,7 @@ void MediaTransport::press(TransportButton button)
 {
     // The overlay asks for Play or Pause by what it showed; the player may have moved on
     // since, so each is done only where it changes something.
-    const bool playing = m_session.player().playState() == PlayState::Playing;
+    const bool playing = m_session.playState() == PlayState::Playing;
     switch (button) {
     case TransportButton::Play:
         if (!playing)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/desktop/mpris/windowcommands.h"
+#include "app/desktop/windowcommands.h"
 #include "app/desktop/runninginstance.h"
 #include "platform/files/filepath.h"
 

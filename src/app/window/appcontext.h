@@ -11,23 +11,20 @@
 namespace tunora {
 
 class Desktop;
-class EndMarkTimer;
-class MediaPlayer;
+class RingtoneSession;
 struct MainWindowUi;
 
-// What the window's panels work with: the session that owns the player's state, the
-// controls that show it and the song list's rows, the desktop services, and the search text.
+// What the window's handlers work with: the two sessions that own the player's and the
+// ringtone's state, the controls and commands that show and drive them, the desktop
+// services, and the search text.
 struct AppContext {
     MainWindowUi &ui;
     PlaybackSession &session;
-    MediaPlayer &player;
+    RingtoneSession &ringtone;
     Desktop &desktop;
     FilePath programDirectory;
     // Ends the event loop with an exit code; tests replace it.
     std::function<void(int)> endProgram;
-
-    // Stops playback at the current song's end mark while armed; play selected row arms it.
-    EndMarkTimer *endMarkTimer = nullptr;
 
     // What was typed into the search box.
     QString searchText;

@@ -1,21 +1,21 @@
 #include "app/window/mainwindow.h"
 
 #include "app/window/about.h"
-#include "app/panels/cuttinghandlers.h"
-#include "app/panels/libraryhandlers.h"
-#include "app/panels/markinghandlers.h"
+#include "app/handlers/cuttinghandlers.h"
+#include "app/handlers/libraryhandlers.h"
+#include "app/handlers/markinghandlers.h"
 #include "app/controls/artwork.h"
-#include "app/panels/optionhandlers.h"
+#include "app/handlers/optionhandlers.h"
 #include "app/controls/picturebox.h"
-#include "app/panels/playbackhandlers.h"
-#include "app/panels/seekstriphandlers.h"
+#include "app/handlers/playbackhandlers.h"
+#include "app/handlers/seekstriphandlers.h"
 #include "app/controls/playercontrol.h"
 #include "app/window/shortcuts.h"
-#include "app/panels/songlistedithandlers.h"
+#include "app/handlers/songlistedithandlers.h"
 
-#include "marking/endmarktimer.h"
 #include "app/desktop/desktop.h"
-#include "platform/engine/mediaplayer.h"
+#include "marking/ringtonesession.h"
+#include "marking/songlistmodel.h"
 #include "platform/startuptrace.h"
 
 #include <QAction>
@@ -36,21 +36,42 @@ constexpr int kFirstFrameWaitMs = 200;
 
 MainWindow::MainWindow(PlaybackSession &session, Desktop &desktop, QWidget *parent)
     : QMainWindow(parent)
-    , m_context{m_ui, session, session.player(), desktop, session.programDirectory(),
-                [](int code) { QApplication::exit(code); }, nullptr, {}}
+    // A child of the window as well, found there by name like its controls; the pointer
+    // ends it, before the window's children go.
+    , m_ringtone(std::make_unique<RingtoneSession>(session, this))
+    , m_context{m_ui, session, *m_ringtone, desktop, session.programDirectory(),
+                [](int code) { QApplication::exit(code); }, {}}
 {
-    MediaPlayer &player = session.player();
-    m_ui.setupUi(this, session);
-    m_endMarkTimer = std::make_unique<EndMarkTimer>(
-        player, *m_ui.songList, [&session] { return session.currentSongName(); }, *m_ui.endMarkClock);
-    m_context.endMarkTimer = m_endMarkTimer.get();
-    m_options = std::make_unique<OptionHandlers>(m_context);
-    m_library = std::make_unique<LibraryHandlers>(m_context);
-    m_playback = std::make_unique<PlaybackHandlers>(m_context);
-    m_marking = std::make_unique<MarkingHandlers>(m_context, [this] { m_playback->playSelectedRow(); });
-    m_seekStrip = std::make_unique<SeekStripHandlers>(m_context, *m_marking);
-    m_cutting = std::make_unique<CuttingHandlers>(m_context);
-    m_songListEdit = std::make_unique<SongListEditHandlers>(m_context);
+    m_ui.setupUi(this, session, *m_ringtone);
+    // Each handler gets the controls it shows and the sessions it commands, nothing more.
+    const MainWindowUi &ui = m_ui;
+    RingtoneSession &ringtone = *m_ringtone;
+    m_options = std::make_unique<OptionHandlers>(
+        OptionControls{ui.startMinimisedItem, ui.autoPlayItem, ui.randomItem, ui.loopItem, ui.fadeInItem,
+                       ui.fadeOutItem, ui.evenLoudnessItem},
+        session, ringtone);
+    m_library = std::make_unique<LibraryHandlers>(
+        LibraryControls{ui.refreshCommand, ui.songFolderItem, ui.searchBox, ui.songFolderLabel, ui.songFiles,
+                        ui.songFileList},
+        session, desktop, m_context.searchText);
+    m_playback = std::make_unique<PlaybackHandlers>(
+        PlaybackControls{ui.songFileList, ui.songListView, ui.playPauseItem, ui.stopItem, ui.previousItem,
+                         ui.nextItem, ui.songNameLabel},
+        session, ringtone);
+    m_marking = std::make_unique<MarkingHandlers>(
+        MarkingControls{ui.markStartCommand, ui.markEndCommand, ui.startEarlierCommand, ui.startLaterCommand,
+                        ui.endEarlierCommand, ui.endLaterCommand, ui.endPreviewCommand, ui.startSpin, ui.endSpin,
+                        ui.startMarkLabel, ui.endMarkLabel, ui_text::kStartPrefix, ui_text::kEndPrefix,
+                        ui.startEntryBox, ui.endEntryBox, ui.stepBox, ui.previewLeadBox, ui.songListView},
+        ringtone, desktop);
+    m_seekStrip = std::make_unique<SeekStripHandlers>(SeekStripControls{ui.playerFace->seekSlider()}, session, ringtone);
+    m_cutting = std::make_unique<CuttingHandlers>(
+        CuttingControls{ui.cutSelectedCommand, ui.cutAllCommand, ui.mergeAllCommand, ui.songListView, this}, session,
+        ringtone, desktop, session.programDirectory());
+    m_songListEdit = std::make_unique<SongListEditHandlers>(
+        SongListEditControls{ui.songListView, ui.songListMenu, ui.moveUpItem, ui.moveDownItem, ui.deleteRowItem,
+                             ui.clearListItem},
+        ringtone);
     // Said after the call that refused the song has returned, as a message box would hold it up.
     connect(&session, &PlaybackSession::openRefused, this, [this](const QString &message) {
         m_context.desktop.showMessage(message, MessageStyle::Error, QStringLiteral(u"错误"));
@@ -65,6 +86,10 @@ MainWindow::MainWindow(PlaybackSession &session, Desktop &desktop, QWidget *pare
 MainWindow::~MainWindow()
 {
     removeTrayIcon();
+    // The list's model is a view of the ringtone session, which goes before the window's
+    // children do.
+    delete m_ui.songList;
+    m_ui.songList = nullptr;
 }
 
 void MainWindow::showAbout()
@@ -80,9 +105,10 @@ void MainWindow::startUp()
     const SavedSettings &settings = session.settings();
     const FilePath folder = settings.songFolder();
     const PlayMode mode = settings.playMode();
-    const bool startMinimised = settings.startMinimised();
-    const bool autoPlay = settings.autoPlay();
-    const RingtoneEffects effects = settings.ringtoneEffects();
+    RingtoneSession &ringtone = *m_ringtone;
+    ringtone.readOptions(); // the menu checks show them from here on
+    const bool startMinimised = ringtone.startMinimised();
+    const bool autoPlay = ringtone.autoPlay();
     // Where a window asked to start minimised would open anyway (Wayland ignores the state
     // until the window is mapped), it is shown and then minimised as a user would.
     m_minimiseOnFirstFrame = startMinimised && !m_context.desktop.minimisesUnshownWindows();
@@ -102,16 +128,9 @@ void MainWindow::startUp()
     }
     session.setPlayMode(mode);
 
-    if (startMinimised)
-        m_ui.startMinimisedItem->setChecked(true);
-    m_ui.fadeInItem->setChecked(effects.fadeIn);
-    m_ui.fadeOutItem->setChecked(effects.fadeOut);
-    m_ui.evenLoudnessItem->setChecked(effects.evenLoudness);
-
     if (autoPlay) {
-        m_ui.autoPlayItem->setChecked(true);
         session.next();
-        m_context.player.play();
+        session.play();
         startupStage("song chosen");
     }
 

@@ -13,14 +13,15 @@ namespace tunora {
 
 class CuttingHandlers;
 class SeekStripHandlers;
-class EndMarkTimer;
 class LibraryHandlers;
 class MarkingHandlers;
 class OptionHandlers;
 class PlaybackHandlers;
 class SongListEditHandlers;
 
-// The one window, and the composition root that connects its controls to the handlers.
+// The one window, and the composition root: it holds the ringtone session beside the
+// playback session it is given, builds the controls and their commands, and connects them
+// through the handlers.
 class MainWindow : public QMainWindow {
     Q_OBJECT
 
@@ -35,6 +36,7 @@ public:
     MainWindowUi &ui() { return m_ui; }
     AppContext &context() { return m_context; }
     PlaybackSession &session() { return m_context.session; }
+    RingtoneSession &ringtone() { return *m_ringtone; }
     CuttingHandlers &cutting() { return *m_cutting; }
     SeekStripHandlers &seekStrip() { return *m_seekStrip; }
     // Present exactly while the window is hidden in the tray.
@@ -69,12 +71,12 @@ private:
     void minimiseToTray();
     void removeTrayIcon();
 
+    std::unique_ptr<RingtoneSession> m_ringtone;
     MainWindowUi m_ui;
     AppContext m_context;
     std::unique_ptr<OptionHandlers> m_options;
     std::unique_ptr<LibraryHandlers> m_library;
     std::unique_ptr<PlaybackHandlers> m_playback;
-    std::unique_ptr<EndMarkTimer> m_endMarkTimer;
     std::unique_ptr<MarkingHandlers> m_marking;
     std::unique_ptr<SeekStripHandlers> m_seekStrip;
     std::unique_ptr<CuttingHandlers> m_cutting;

@@ -9,9 +9,11 @@
 #include "app/controls/searchcombobox.h"
 #include "app/controls/spincontrol.h"
 
-#include "library/songlistmodel.h"
+#include "marking/ringtonesession.h"
+#include "marking/songlistmodel.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -86,6 +88,24 @@ QAction *menuItem(QMenu *menu, const char16_t *name, const QString &caption, int
     return item;
 }
 
+// A command of the window's own, with no menu: `button` triggers it, and so does its key.
+QAction *command(QMainWindow *window, const char *name, QAbstractButton *button)
+{
+    auto *action = new QAction(button->text(), window);
+    action->setObjectName(QString::fromLatin1(name));
+    window->addAction(action);
+    QObject::connect(button, &QAbstractButton::clicked, action, &QAction::trigger);
+    return action;
+}
+
+QAction *command(QMainWindow *window, const char *name, const QString &text)
+{
+    auto *action = new QAction(text, window);
+    action->setObjectName(QString::fromLatin1(name));
+    window->addAction(action);
+    return action;
+}
+
 QAction *optionItem(QMenu *menu, const char16_t *name, bool checked)
 {
     QAction *item = menuItem(menu, name, QString::fromUtf16(name));
@@ -97,7 +117,7 @@ QAction *optionItem(QMenu *menu, const char16_t *name, bool checked)
 
 } // namespace
 
-void MainWindowUi::setupUi(QMainWindow *window, PlaybackSession &session)
+void MainWindowUi::setupUi(QMainWindow *window, PlaybackSession &session, RingtoneSession &ringtone)
 {
     window->setObjectName(QStringLiteral("mainWindow"));
     window->setWindowTitle(ui_text::kCaption);
@@ -127,9 +147,8 @@ void MainWindowUi::setupUi(QMainWindow *window, PlaybackSession &session)
 
     menuSkin = new MenuSkin(window);
     menuSkin->setObjectName(QStringLiteral(u"超级菜单1"));
-    endMarkClock = new QTimer(window);
+    endMarkClock = &ringtone.endMarkClock();
     endMarkClock->setObjectName(QStringLiteral(u"时钟1"));
-    endMarkClock->setInterval(0);
 
     songInfoGroup = place(new QGroupBox(QStringLiteral(u"歌曲信息"), client), u"分组框1", 8, 64, 464, 72);
     songNameLabel = nameLabel(songInfoGroup, u"标签1", ui_text::kSongNamePrefix, 8, 16, 448, 24);
@@ -157,7 +176,7 @@ void MainWindowUi::setupUi(QMainWindow *window, PlaybackSession &session)
     mergeAllButton = button(tools, u"按钮1", QStringLiteral(u"合并全部"), 272, 80, 80, 24);
     endPreviewButton = button(tools, u"按钮6", QStringLiteral(u"试听结束时间"), 360, 80, 96, 24);
 
-    songList = new SongListModel(window);
+    songList = new SongListModel(ringtone, window);
     songList->setObjectName(QStringLiteral("songList"));
     songListView = place(new QTreeView(tools), u"超级列表框1", 8, 112, 448, 136);
     songListView->setModel(songList);
@@ -174,6 +193,18 @@ void MainWindowUi::setupUi(QMainWindow *window, PlaybackSession &session)
     const int widths[SongListModel::ColumnCount] = {200, 60, 60, 60, 60};
     for (int c = 0; c < SongListModel::ColumnCount; ++c)
         songListView->setColumnWidth(c, widths[c]);
+
+    markStartCommand = command(window, "markStartCommand", markStartButton);
+    markEndCommand = command(window, "markEndCommand", markEndButton);
+    startEarlierCommand = command(window, "startEarlierCommand", QStringLiteral(u"开始时间提前"));
+    startLaterCommand = command(window, "startLaterCommand", QStringLiteral(u"开始时间推后"));
+    endEarlierCommand = command(window, "endEarlierCommand", QStringLiteral(u"结束时间提前"));
+    endLaterCommand = command(window, "endLaterCommand", QStringLiteral(u"结束时间推后"));
+    endPreviewCommand = command(window, "endPreviewCommand", endPreviewButton);
+    refreshCommand = command(window, "refreshCommand", refreshButton);
+    cutSelectedCommand = command(window, "cutSelectedCommand", cutSelectedButton);
+    cutAllCommand = command(window, "cutAllCommand", cutAllButton);
+    mergeAllCommand = command(window, "mergeAllCommand", mergeAllButton);
 
     instructionsBox = place(new QPlainTextEdit(tools), u"编辑框1", 8, 248, 448, 32);
     instructionsBox->setReadOnly(true);

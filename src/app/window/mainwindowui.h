@@ -22,6 +22,7 @@ namespace tunora {
 
 class MediaPlayer;
 class PlaybackSession;
+class RingtoneSession;
 class MenuSkin;
 class PictureBox;
 class PlayerControl;
@@ -39,7 +40,7 @@ struct MainWindowUi {
     QListView *songFileList = nullptr;
     PictureBox *bannerPicture = nullptr;
     MenuSkin *menuSkin = nullptr;
-    QTimer *endMarkClock = nullptr;
+    QTimer *endMarkClock = nullptr;      // the ringtone session's, named here
     // 歌曲信息
     QGroupBox *songInfoGroup = nullptr;
     NameLabel *songNameLabel = nullptr;   // 歌曲名： and the current song
@@ -67,6 +68,19 @@ struct MainWindowUi {
     QPushButton *endPreviewButton = nullptr;
     QTreeView *songListView = nullptr;
     QPlainTextEdit *instructionsBox = nullptr;
+
+    // The commands of 剪切工具: the buttons, the spin arrows and the keys all trigger these.
+    QAction *markStartCommand = nullptr;
+    QAction *markEndCommand = nullptr;
+    QAction *startEarlierCommand = nullptr;
+    QAction *startLaterCommand = nullptr;
+    QAction *endEarlierCommand = nullptr;
+    QAction *endLaterCommand = nullptr;
+    QAction *endPreviewCommand = nullptr;
+    QAction *refreshCommand = nullptr;
+    QAction *cutSelectedCommand = nullptr;
+    QAction *cutAllCommand = nullptr;
+    QAction *mergeAllCommand = nullptr;
 
     // The models behind the two lists are those lists' state.
     SongFileListModel *songFiles = nullptr;  // entries of songFileList
@@ -96,7 +110,7 @@ struct MainWindowUi {
     QAction *deleteRowItem = nullptr;
     QAction *clearListItem = nullptr;
 
-    void setupUi(QMainWindow *window, PlaybackSession &session);
+    void setupUi(QMainWindow *window, PlaybackSession &session, RingtoneSession &ringtone);
 };
 
 namespace ui_text {

@@ -1,10 +1,9 @@
 #include "app/window/shortcuts.h"
 
-#include "app/window/accessiblenames.h"
 #include "app/window/mainwindowui.h"
+#include "app/controls/keyhints.h"
 #include "app/controls/playercontrol.h"
 #include "app/controls/searchcombobox.h"
-#include "app/controls/spincontrol.h"
 
 #include "session/playbacksession.h"
 
@@ -50,14 +49,14 @@ bool isPlainKey(const QKeyEvent *key, Qt::Key which)
     return key->key() == which && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-// A key that presses a button makes the very click the mouse makes, at once, so a mark is
-// the play position at the key press. (A button's own shortcut shows the press and clicks
-// only 100 ms later.) A held key presses once.
-void pressWith(QWidget *window, QAbstractButton *button, const QKeySequence &key)
+// A key that runs a button's command runs it at once, as the button's click does, so a mark
+// is the play position at the key press. A held key runs it once. The button names the key.
+void commandKey(QWidget *window, QAction *command, QAbstractButton *button, const QKeySequence &key)
 {
-    auto *shortcut = new QShortcut(key, window);
-    shortcut->setAutoRepeat(false);
-    QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    command->setShortcut(key);
+    command->setShortcutContext(Qt::WindowShortcut);
+    command->setAutoRepeat(false);
+    window->addAction(command);
     announceKeys(button, keyName(key));
 }
 
@@ -106,12 +105,12 @@ private:
     }
 };
 
-// Up and Down in a position box step its mark, as the arrows beside its mark button do:
-// the keys of a spin box. A held key repeats, as a held arrow does.
+// Up and Down in a position box run the step commands the arrows beside its mark button
+// run: the keys of a spin box. A held key repeats, as a held arrow does.
 class StepKeys : public QObject {
 public:
-    StepKeys(QLineEdit *box, SpinControl *spin)
-        : QObject(box), m_spin(spin)
+    StepKeys(QLineEdit *box, QAction *later, QAction *earlier)
+        : QObject(box), m_later(later), m_earlier(earlier)
     {
         box->installEventFilter(this);
     }
@@ -121,11 +120,11 @@ public:
         if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
             if (isPlainKey(key, Qt::Key_Up)) {
-                m_spin->upButton()->click();
+                m_later->trigger();
                 return true;
             }
             if (isPlainKey(key, Qt::Key_Down)) {
-                m_spin->downButton()->click();
+                m_earlier->trigger();
                 return true;
             }
         }
@@ -133,7 +132,8 @@ public:
     }
 
 private:
-    SpinControl *m_spin;
+    QAction *m_later;
+    QAction *m_earlier;
 };
 
 class EnterChooses : public QObject {
@@ -168,7 +168,7 @@ private:
 
 void seekBy(PlaybackSession &session, double seconds)
 {
-    session.seek(std::max(0.0, session.player().currentPosition() + seconds));
+    session.seek(std::max(0.0, session.position() + seconds));
 }
 
 // By the top edge of each control, then by its left edge, as the window reads.
@@ -191,9 +191,9 @@ void giveWindowKeys(QMainWindow *window, MainWindowUi &ui, PlaybackSession &sess
     window->installEventFilter(new FocusKeepsItsKeys(window));
 
     // Single keys, as cutters and players have them.
-    pressWith(window, ui.markStartButton, Qt::Key_I);
-    pressWith(window, ui.markEndButton, Qt::Key_O);
-    pressWith(window, ui.endPreviewButton, Qt::Key_P);
+    commandKey(window, ui.markStartCommand, ui.markStartButton, Qt::Key_I);
+    commandKey(window, ui.markEndCommand, ui.markEndButton, Qt::Key_O);
+    commandKey(window, ui.endPreviewCommand, ui.endPreviewButton, Qt::Key_P);
     const QKeySequence back(Qt::Key_Left);
     const QKeySequence forward(Qt::Key_Right);
     for (const QKeySequence &key : {back, forward}) {
@@ -207,10 +207,10 @@ void giveWindowKeys(QMainWindow *window, MainWindowUi &ui, PlaybackSession &sess
                                                 + QStringLiteral(u" 秒"));
 
     // The buttons that rescan and write files.
-    pressWith(window, ui.refreshButton, Qt::Key_F5);
-    pressWith(window, ui.cutSelectedButton, Qt::CTRL | Qt::Key_X);
-    pressWith(window, ui.cutAllButton, Qt::CTRL | Qt::SHIFT | Qt::Key_X);
-    pressWith(window, ui.mergeAllButton, Qt::CTRL | Qt::Key_M);
+    commandKey(window, ui.refreshCommand, ui.refreshButton, Qt::Key_F5);
+    commandKey(window, ui.cutSelectedCommand, ui.cutSelectedButton, Qt::CTRL | Qt::Key_X);
+    commandKey(window, ui.cutAllCommand, ui.cutAllButton, Qt::CTRL | Qt::SHIFT | Qt::Key_X);
+    commandKey(window, ui.mergeAllCommand, ui.mergeAllButton, Qt::CTRL | Qt::Key_M);
 
     // Menu commands; the player face's buttons that do the same show the same keys.
     giveKeys(ui.songFolderItem, {Qt::CTRL | Qt::Key_O});
@@ -247,8 +247,8 @@ void giveWindowKeys(QMainWindow *window, MainWindowUi &ui, PlaybackSession &sess
     announceKeys(songList, songListKeys.join(QStringLiteral(u"，")));
 
     // The position boxes step their marks.
-    new StepKeys(ui.startEntryBox, ui.startSpin);
-    new StepKeys(ui.endEntryBox, ui.endSpin);
+    new StepKeys(ui.startEntryBox, ui.startLaterCommand, ui.startEarlierCommand);
+    new StepKeys(ui.endEntryBox, ui.endLaterCommand, ui.endEarlierCommand);
     const QString stepKeys = keyName(Qt::Key_Up) + QStringLiteral(u" 推后、") + keyName(Qt::Key_Down)
                              + QStringLiteral(u" 提前一个调整步长");
     announceKeys(ui.startEntryBox, stepKeys);

@@ -63,7 +63,7 @@ void MprisPlayer::setVolume(double volume)
 
 bool MprisPlayer::playing() const
 {
-    return m_session.player().playState() == PlayState::Playing;
+    return m_session.playState() == PlayState::Playing;
 }
 
 void MprisPlayer::Next()

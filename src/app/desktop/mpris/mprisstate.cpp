@@ -27,25 +27,23 @@ qint64 microseconds(double seconds)
 MprisState::MprisState(PlaybackSession &session, QObject *parent)
     : QObject(parent)
     , m_session(session)
-    , m_player(session.player())
 {
-    MediaPlayer &player = m_player;
-    const PlayState now = player.playState();
+    const PlayState now = session.playState();
     m_status = now == PlayState::Playing ? kPlaying : now == PlayState::Paused ? kPaused : kStopped;
-    if (!player.currentSource().isEmpty())
+    if (!session.currentSource().isEmpty())
         m_openedSongs = 1;
     m_announced = announcedProperties();
 
-    connect(&player, &MediaPlayer::openStateChanged, this, [this](OpenState state) {
+    connect(&session, &PlaybackSession::openStateChanged, this, [this](OpenState state) {
         if (state == OpenState::MediaOpen)
             ++m_openedSongs;
         scheduleAnnouncement();
     });
-    connect(&player, &MediaPlayer::playStateChanged, this, &MprisState::onPlayStateChanged);
-    connect(&player, &MediaPlayer::seeked, this, [this] { Q_EMIT seeked(positionMicroseconds()); });
+    connect(&session, &PlaybackSession::playStateChanged, this, &MprisState::onPlayStateChanged);
+    connect(&session, &PlaybackSession::seeked, this, [this] { Q_EMIT seeked(positionMicroseconds()); });
     connect(&session, &PlaybackSession::playModeChanged, this, &MprisState::scheduleAnnouncement);
     connect(&session, &PlaybackSession::volumeChanged, this, &MprisState::scheduleAnnouncement);
-    connect(&session, &PlaybackSession::currentSongChanged, this, &MprisState::scheduleAnnouncement);
+    connect(&session, &PlaybackSession::songOpened, this, &MprisState::scheduleAnnouncement);
     // A new song folder decides whether there is anything to play or skip to.
     connect(&session, &PlaybackSession::songsChanged, this, &MprisState::scheduleAnnouncement);
 }
@@ -86,7 +84,7 @@ bool MprisState::shuffle() const
 
 QDBusObjectPath MprisState::trackId() const
 {
-    if (m_player.currentSource().isEmpty())
+    if (m_session.currentSource().isEmpty())
         return QDBusObjectPath(QStringLiteral("/org/mpris/MediaPlayer2/TrackList/NoTrack"));
     return QDBusObjectPath(QStringLiteral("/tunora/track/%1").arg(m_openedSongs));
 }
@@ -95,13 +93,13 @@ QVariantMap MprisState::metadata() const
 {
     QVariantMap data;
     data.insert(QStringLiteral("mpris:trackid"), QVariant::fromValue(trackId()));
-    const FilePath source = m_player.currentSource();
+    const FilePath source = m_session.currentSource();
     if (source.isEmpty())
         return data;
     if (const qint64 length = lengthMicroseconds(); length > 0)
         data.insert(QStringLiteral("mpris:length"), length);
-    // The song the marks go to; one outside the song-file list is left to its URL.
-    if (const QString title = displayFileName(m_session.currentSongName()); !title.isEmpty())
+    // The list's song that opened last; one outside the song-file list is left to its URL.
+    if (const QString title = displayFileName(m_session.openedSongName()); !title.isEmpty())
         data.insert(QStringLiteral("xesam:title"), title);
     data.insert(QStringLiteral("xesam:url"), fileUrlOf(source));
     return data;
@@ -114,22 +112,22 @@ double MprisState::volume() const
 
 qint64 MprisState::positionMicroseconds() const
 {
-    return microseconds(m_player.currentPosition());
+    return microseconds(m_session.position());
 }
 
 qint64 MprisState::lengthMicroseconds() const
 {
-    return microseconds(m_player.duration());
+    return microseconds(m_session.duration());
 }
 
 bool MprisState::canPlay() const
 {
-    return m_player.itemCount() > 0 || !m_player.currentSource().isEmpty();
+    return m_session.itemCount() > 0 || !m_session.currentSource().isEmpty();
 }
 
 bool MprisState::canPause() const
 {
-    return !m_player.currentSource().isEmpty();
+    return !m_session.currentSource().isEmpty();
 }
 
 bool MprisState::canSeek() const
@@ -141,7 +139,7 @@ bool MprisState::canGoNext() const
 {
     // Random play picks from the song-file list, the player's next from its playlist:
     // both are filled by the same scan.
-    return m_player.itemCount() > 0;
+    return m_session.itemCount() > 0;
 }
 
 bool MprisState::canGoPrevious() const

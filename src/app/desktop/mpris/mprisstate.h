@@ -52,7 +52,6 @@ private:
     void onPlayStateChanged(PlayState state);
 
     PlaybackSession &m_session;
-    MediaPlayer &m_player;
     // Counts the songs opened, so every song opened has a track id of its own.
     quint64 m_openedSongs = 0;
     // Transitioning between songs is neither playing nor stopped: the status before it holds.

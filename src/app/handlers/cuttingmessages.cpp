@@ -1,4 +1,4 @@
-#include "app/panels/cuttingmessages.h"
+#include "app/handlers/cuttingmessages.h"
 
 #include "platform/files/filenames.h"
 #include "streamcopy/streamcopy.h"

@@ -1,16 +1,17 @@
-#include "app/panels/cuttinghandlers.h"
+#include "app/handlers/cuttinghandlers.h"
 
-#include "app/window/appcontext.h"
+#include "session/playbacksession.h"
+
 #include "app/controls/listselection.h"
-#include "app/window/mainwindowui.h"
 
 #include "app/desktop/desktop.h"
 #include "cutting/cutengine.h"
 #include "cutting/mergeengine.h"
-#include "library/songlistmodel.h"
+#include "marking/ringtonesession.h"
 #include "platform/files/hostpaths.h"
 #include "platform/tasks/poolhandover.h"
 
+#include <QAction>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -26,50 +27,41 @@ constexpr int kProgressDelayMs = 500;
 // How often the dialog's count of rows is brought up to date.
 constexpr int kRowsPollMs = 100;
 
-SongRow songRow(const SongListModel &songs, int row)
+SongRow songRow(const MarkedRow &row)
 {
-    return {songs.cell(row, SongListModel::Name), songs.cell(row, SongListModel::Start),
-            songs.cell(row, SongListModel::End), songs.cell(row, SongListModel::CutLength),
-            songs.cell(row, SongListModel::SongLength)};
+    return {row.song(), row.start(), row.end(), row.cutLength(), row.songLength()};
 }
 
-QList<SongRow> allRows(const SongListModel &songs)
+QList<SongRow> allRows(const RingtoneSession &ringtone)
 {
     QList<SongRow> rows;
-    rows.reserve(songs.rowCount());
-    for (int row = 0; row < songs.rowCount(); ++row)
-        rows.append(songRow(songs, row));
+    rows.reserve(ringtone.rowCount());
+    for (const MarkedRow &row : ringtone.rows())
+        rows.append(songRow(row));
     return rows;
 }
 
 // The directories the outputs go through are read afresh at every click: the working
 // directory may have changed.
-OutputDirs outputDirs(const AppContext &context)
+OutputDirs outputDirs(const FilePath &programDirectory)
 {
-    return {currentFolder(), context.programDirectory};
-}
-
-// The effects' switches are their menu items' check states; their lengths are read from the
-// settings file at each click, so a length edited by hand counts at once.
-RingtoneEffects chosenEffects(const AppContext &context)
-{
-    RingtoneEffects effects = context.session.settings().ringtoneEffects();
-    effects.fadeIn = context.ui.fadeInItem->isChecked();
-    effects.fadeOut = context.ui.fadeOutItem->isChecked();
-    effects.evenLoudness = context.ui.evenLoudnessItem->isChecked();
-    return effects;
+    return {currentFolder(), programDirectory};
 }
 
 } // namespace
 
-CuttingHandlers::CuttingHandlers(AppContext &context, QObject *parent)
+CuttingHandlers::CuttingHandlers(CuttingControls controls, PlaybackSession &session, RingtoneSession &ringtone, Desktop &desktop, const FilePath &programDirectory, QObject *parent)
     : QObject(parent)
-    , m_context(context)
+    , m_ui(std::move(controls))
+    , m_session(session)
+    , m_ringtone(ringtone)
+    , m_desktop(desktop)
+    , m_programDirectory(programDirectory)
 {
-    MainWindowUi &ui = m_context.ui;
-    connect(ui.cutSelectedButton, &QPushButton::clicked, this, &CuttingHandlers::cutSelected);
-    connect(ui.cutAllButton, &QPushButton::clicked, this, &CuttingHandlers::cutAll);
-    connect(ui.mergeAllButton, &QPushButton::clicked, this, &CuttingHandlers::mergeAll);
+    CuttingControls &ui = m_ui;
+    connect(ui.cutSelectedCommand, &QAction::triggered, this, &CuttingHandlers::cutSelected);
+    connect(ui.cutAllCommand, &QAction::triggered, this, &CuttingHandlers::cutAll);
+    connect(ui.mergeAllCommand, &QAction::triggered, this, &CuttingHandlers::mergeAll);
     connect(&m_watcher, &QFutureWatcher<Outcome>::finished, this, &CuttingHandlers::workDone);
     m_progressDelay.setSingleShot(true);
     m_progressDelay.setInterval(kProgressDelayMs);
@@ -86,12 +78,12 @@ CuttingHandlers::~CuttingHandlers()
 
 void CuttingHandlers::cutSelected()
 {
-    const MainWindowUi &ui = m_context.ui;
+    const CuttingControls &ui = m_ui;
     const int row = selectedRow(ui.songListView);
-    if (row == -1 || m_busy)
+    if (row < 0 || row >= m_ringtone.rowCount() || m_busy)
         return;
-    run([folder = m_context.session.songFolder(), song = songRow(*ui.songList, row), dirs = outputDirs(m_context),
-         effects = chosenEffects(m_context)](const RowProgress &) {
+    run([folder = m_session.songFolder(), song = songRow(m_ringtone.rows()[row]),
+         dirs = outputDirs(m_programDirectory), effects = m_ringtone.effects()](const RowProgress &) {
         const ShapedCut cut = cutOneShaped(folder, song, dirs, effects);
         return cutOneNotice(cut.outcome, dirs.workDir, cut.effects);
     }, QStringLiteral(u"正在剪切……"));
@@ -101,9 +93,9 @@ void CuttingHandlers::cutAll()
 {
     if (m_busy)
         return;
-    const QList<SongRow> rows = allRows(*m_context.ui.songList);
-    run([folder = m_context.session.songFolder(), rows, dirs = outputDirs(m_context),
-         effects = chosenEffects(m_context)](const RowProgress &progress) {
+    const QList<SongRow> rows = allRows(m_ringtone);
+    run([folder = m_session.songFolder(), rows, dirs = outputDirs(m_programDirectory),
+         effects = m_ringtone.effects()](const RowProgress &progress) {
         return Outcome(cutAllNotice(tunora::cutAll(folder, rows, dirs, effects, progress), dirs.workDir));
     }, QStringLiteral(u"正在剪切……"), int(rows.size()));
 }
@@ -112,9 +104,9 @@ void CuttingHandlers::mergeAll()
 {
     if (m_busy)
         return;
-    const QList<SongRow> rows = allRows(*m_context.ui.songList);
-    run([folder = m_context.session.songFolder(), rows, dirs = outputDirs(m_context),
-         effects = chosenEffects(m_context)](const RowProgress &progress) {
+    const QList<SongRow> rows = allRows(m_ringtone);
+    run([folder = m_session.songFolder(), rows, dirs = outputDirs(m_programDirectory),
+         effects = m_ringtone.effects()](const RowProgress &progress) {
         return mergeNotice(tunora::mergeAll(folder, rows, dirs, effects, progress), dirs.workDir);
     }, QStringLiteral(u"正在合并……"), int(rows.size()));
 }
@@ -142,7 +134,7 @@ void CuttingHandlers::run(Work work, const QString &label, int rows)
 
 void CuttingHandlers::showProgress()
 {
-    QWidget *window = m_context.ui.cutSelectedButton->window();
+    QWidget *window = m_ui.window;
     m_progress = new QProgressDialog(m_progressLabel, QString(), 0, 0, window);
     m_progress->setObjectName(QStringLiteral("cutProgress"));
     m_progress->setWindowTitle(window->windowTitle());
@@ -175,7 +167,7 @@ void CuttingHandlers::workDone()
     m_rowsPoll.stop();
     delete m_progress;
     if (const Outcome notice = m_watcher.result())
-        m_context.desktop.showMessage(notice->text, notice->style, notice->title);
+        m_desktop.showMessage(notice->text, notice->style, notice->title);
     m_busy = false;
     Q_EMIT finished();
 }

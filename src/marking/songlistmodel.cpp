@@ -1,17 +1,31 @@
 #include "songlistmodel.h"
 
+#include "ringtonesession.h"
+
 #include "platform/files/filenames.h"
 
 namespace tunora {
 
-SongListModel::SongListModel(QObject *parent)
+SongListModel::SongListModel(RingtoneSession &session, QObject *parent)
     : QAbstractTableModel(parent)
+    , m_session(session)
 {
+    // The session tells each change before and after it, as a view's selection needs.
+    connect(&session, &RingtoneSession::rowAboutToBeInserted, this, [this](int row) { beginInsertRows({}, row, row); });
+    connect(&session, &RingtoneSession::rowInserted, this, [this] { endInsertRows(); });
+    connect(&session, &RingtoneSession::rowAboutToBeRemoved, this, [this](int row) { beginRemoveRows({}, row, row); });
+    connect(&session, &RingtoneSession::rowRemoved, this, [this] { endRemoveRows(); });
+    connect(&session, &RingtoneSession::rowsAboutToBeCleared, this, [this] { beginResetModel(); });
+    connect(&session, &RingtoneSession::rowsCleared, this, [this] { endResetModel(); });
+    connect(&session, &RingtoneSession::cellChanged, this, [this](int row, int column) {
+        const QModelIndex changed = index(row, column);
+        Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+    });
 }
 
 int SongListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    return parent.isValid() ? 0 : m_session.rowCount();
 }
 
 int SongListModel::columnCount(const QModelIndex &parent) const
@@ -51,57 +65,32 @@ QVariant SongListModel::headerData(int section, Qt::Orientation orientation, int
 
 QString SongListModel::cell(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= ColumnCount)
-        return {};
-    return m_rows[row][column];
+    return m_session.cell(row, column);
 }
 
 void SongListModel::setCell(int row, int column, const QString &text)
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= ColumnCount)
-        return;
-    if (m_rows[row][column] == text)
-        return;
-    m_rows[row][column] = text;
-    const QModelIndex changed = index(row, column);
-    Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole});
+    m_session.setCell(row, column, text);
 }
 
 void SongListModel::insertSong(int row, const QString &name)
 {
-    row = qBound(0, row, int(m_rows.size()));
-    beginInsertRows({}, row, row);
-    QStringList cells(ColumnCount);
-    cells[Name] = name;
-    m_rows.insert(row, cells);
-    endInsertRows();
+    m_session.insertSong(row, name);
 }
 
 void SongListModel::removeSong(int row)
 {
-    if (row < 0 || row >= m_rows.size())
-        return;
-    beginRemoveRows({}, row, row);
-    m_rows.removeAt(row);
-    endRemoveRows();
+    m_session.removeRow(row);
 }
 
 void SongListModel::clearSongs()
 {
-    if (m_rows.isEmpty())
-        return;
-    beginResetModel();
-    m_rows.clear();
-    endResetModel();
+    m_session.clearRows();
 }
 
 int SongListModel::rowOfSong(const QString &name) const
 {
-    for (int r = 0; r < m_rows.size(); ++r) {
-        if (m_rows[r][Name] == name)
-            return r;
-    }
-    return -1;
+    return m_session.rowOfSong(name);
 }
 
 } // namespace tunora

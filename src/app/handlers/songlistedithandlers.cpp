@@ -1,11 +1,8 @@
-#include "app/panels/songlistedithandlers.h"
+#include "app/handlers/songlistedithandlers.h"
 
-#include "app/window/appcontext.h"
 #include "app/controls/listselection.h"
-#include "app/window/mainwindowui.h"
 
-#include "library/songlistmodel.h"
-#include "marking/songmarks.h"
+#include "marking/ringtonesession.h"
 
 #include <QAction>
 #include <QMenu>
@@ -13,14 +10,15 @@
 
 namespace tunora {
 
-SongListEditHandlers::SongListEditHandlers(AppContext &context, QObject *parent)
+SongListEditHandlers::SongListEditHandlers(SongListEditControls controls, RingtoneSession &ringtone, QObject *parent)
     : QObject(parent)
-    , m_context(context)
+    , m_ui(std::move(controls))
+    , m_ringtone(ringtone)
 {
-    MainWindowUi &ui = m_context.ui;
+    SongListEditControls &ui = m_ui;
     // The list view has already selected the row under the mouse, if any, when it asks.
     connect(ui.songListView, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        QTreeView *list = m_context.ui.songListView;
+        QTreeView *list = m_ui.songListView;
         showEditMenu(list->viewport()->mapToGlobal(pos));
     });
     connect(ui.moveUpItem, &QAction::triggered, this, [this] { moveRow(RowMove::Up); });
@@ -31,27 +29,24 @@ SongListEditHandlers::SongListEditHandlers(AppContext &context, QObject *parent)
 
 bool SongListEditHandlers::showEditMenu(const QPoint &globalPos)
 {
-    if (selectedRow(m_context.ui.songListView) == -1)
+    if (selectedRow(m_ui.songListView) == -1)
         return false;
-    m_context.ui.songListMenu->popup(globalPos);
+    m_ui.songListMenu->popup(globalPos);
     return true;
 }
 
 void SongListEditHandlers::moveRow(RowMove move)
 {
-    SongListModel &songs = *m_context.ui.songList;
-    if (!exchangeWithNeighbour(songs, selectedRow(m_context.ui.songListView), move))
-        return;
-    refreshCutLengths(songs);
+    m_ringtone.moveRow(selectedRow(m_ui.songListView), move);
 }
 
 void SongListEditHandlers::deleteSelectedRow()
 {
-    QTreeView *list = m_context.ui.songListView;
+    QTreeView *list = m_ui.songListView;
     const int row = selectedRow(list);
     if (row == -1)
         return;
-    m_context.ui.songList->removeSong(row);
+    m_ringtone.removeRow(row);
     // The view moves the selection to a neighbour the user never chose; a second delete,
     // a move or a cut would act on it.
     list->selectionModel()->clear();
@@ -59,7 +54,7 @@ void SongListEditHandlers::deleteSelectedRow()
 
 void SongListEditHandlers::clearList()
 {
-    m_context.ui.songList->clearSongs();
+    m_ringtone.clearRows();
 }
 
 } // namespace tunora

@@ -4,10 +4,17 @@
 
 namespace tunora {
 
-class MarkingHandlers;
+class PlaybackSession;
+class RingtoneSession;
+class SeekStrip;
+
+// The controls SeekStripHandlers shows and binds; nothing else of the window.
+struct SeekStripControls {
+    SeekStrip *seekStrip = nullptr;
+};
+
 enum class OpenState;
 class SongOverviews;
-struct AppContext;
 
 // The seek strip shows the playing song's overview and the current song's marks, whichever
 // way they change; a band edge dragged on it moves that mark as typing its position does.
@@ -15,7 +22,7 @@ class SeekStripHandlers : public QObject {
     Q_OBJECT
 
 public:
-    SeekStripHandlers(AppContext &context, MarkingHandlers &marking, QObject *parent = nullptr);
+    SeekStripHandlers(SeekStripControls controls, PlaybackSession &session, RingtoneSession &ringtone, QObject *parent = nullptr);
 
     SongOverviews &overviews() const { return *m_overviews; }
 
@@ -23,7 +30,9 @@ private:
     void onOpenStateChanged(OpenState state);
     void showMarks();
 
-    AppContext &m_context;
+    SeekStripControls m_ui;
+    PlaybackSession &m_session;
+    RingtoneSession &m_ringtone;
     SongOverviews *m_overviews;
 };
 

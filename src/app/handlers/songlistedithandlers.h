@@ -1,14 +1,29 @@
 #pragma once
 
-#include "library/songlistedit.h"
+#include "marking/markedrow.h"
 
 #include <QObject>
 
 class QPoint;
 
+class QAction;
+class QMenu;
+class QTreeView;
+
 namespace tunora {
 
-struct AppContext;
+class RingtoneSession;
+
+// The controls SongListEditHandlers shows and binds; nothing else of the window.
+struct SongListEditControls {
+    QTreeView *songListView = nullptr;
+    QMenu *songListMenu = nullptr;
+    QAction *moveUpItem = nullptr;
+    QAction *moveDownItem = nullptr;
+    QAction *deleteRowItem = nullptr;
+    QAction *clearListItem = nullptr;
+};
+
 
 // The pop-up menu 合并菜单 on the song list songListView: move the selected row up or down,
 // delete it, clear the list.
@@ -16,7 +31,7 @@ class SongListEditHandlers : public QObject {
     Q_OBJECT
 
 public:
-    explicit SongListEditHandlers(AppContext &context, QObject *parent = nullptr);
+    SongListEditHandlers(SongListEditControls controls, RingtoneSession &ringtone, QObject *parent = nullptr);
 
     // Right button over the song list: the menu pops up at `globalPos`, owned by the main
     // window, and only while a row is selected. Returns whether it popped up.
@@ -31,7 +46,8 @@ public:
     void clearList();
 
 private:
-    AppContext &m_context;
+    SongListEditControls m_ui;
+    RingtoneSession &m_ringtone;
 };
 
 } // namespace tunora

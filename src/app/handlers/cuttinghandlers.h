@@ -1,9 +1,11 @@
 #pragma once
 
-#include "app/panels/cuttingmessages.h"
+#include "app/handlers/cuttingmessages.h"
 #include "cutting/rowprogress.h"
 
 #include <QFutureWatcher>
+#include "platform/files/filepath.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
@@ -16,9 +18,25 @@
 class QProgressBar;
 class QProgressDialog;
 
+class QAction;
+class QTreeView;
+class QWidget;
+
 namespace tunora {
 
-struct AppContext;
+class Desktop;
+class PlaybackSession;
+class RingtoneSession;
+
+// The controls CuttingHandlers shows and binds; nothing else of the window.
+struct CuttingControls {
+    QAction *cutSelectedCommand = nullptr;
+    QAction *cutAllCommand = nullptr;
+    QAction *mergeAllCommand = nullptr;
+    QTreeView *songListView = nullptr;
+    QWidget *window = nullptr;
+};
+
 
 // The buttons of 剪切工具 that write files: cutSelectedButton cuts the selected row, cutAllButton every row,
 // mergeAllButton merges all rows into one file. The song folder, the rows and the output folders are
@@ -31,7 +49,7 @@ class CuttingHandlers : public QObject {
     Q_OBJECT
 
 public:
-    explicit CuttingHandlers(AppContext &context, QObject *parent = nullptr);
+    CuttingHandlers(CuttingControls controls, PlaybackSession &session, RingtoneSession &ringtone, Desktop &desktop, const FilePath &programDirectory, QObject *parent = nullptr);
     ~CuttingHandlers() override;
 
     void cutSelected();
@@ -59,7 +77,11 @@ private:
     void showRowsDone();
     void workDone();
 
-    AppContext &m_context;
+    CuttingControls m_ui;
+    PlaybackSession &m_session;
+    RingtoneSession &m_ringtone;
+    Desktop &m_desktop;
+    FilePath m_programDirectory;
     QFutureWatcher<Outcome> m_watcher;
     QTimer m_progressDelay;
     QTimer m_rowsPoll;
